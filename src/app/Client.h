@@ -1,0 +1,101 @@
+#pragma once
+
+// The main window `Client`: the application's only window and its start object. It owns the
+// shared state of the window, tray, hot-key and flashing behaviour and handles every event the
+// form library, the browser, the capture control and its hook object raise.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Types.h"
+#include "hooks/ClsWndHook.h"
+#include "platform/FormEvents.h"
+#include "platform/Platform.h"
+#include "tray/NotifyIconData.h"
+
+namespace corvane {
+
+class ClientTestAccess;
+
+class Client final : public platform::FormEvents, public hooks::HookEvents {
+ public:
+  // Initialisation: runs when the window object is created, before its window exists.
+  explicit Client(const platform::Platform& platform);
+  ~Client() override;
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Public data members: the hot-key letters.
+  std::u16string m_popHotKey;
+  std::u16string m_snapshotHotKey;
+
+  // Public operations.
+  void F_ExitApp(std::int32_t mode);
+  void F_PopWindow();
+
+  // Events of the window and its controls.
+  void Form_Load() override;
+  void Form_Resize() override;
+  void Form_Unload(bool& cancel) override;
+  void Form_Terminate() override;
+  void c_timeout_Timer() override;
+  void c_flashTaskBar_Timer() override;
+  void subMenuSys_Click(std::int16_t index) override;
+  void wb_BeforeNavigate2(const std::u16string& url, bool& cancel) override;
+  void m_captureKit_OnCaptured(const std::u16string& first, const std::u16string& second,
+                               const std::u16string& third) override;
+  void OnHookRegMessage(Handle hWnd, Msg msg, WParam wParam, LParam lParam,
+                        bool& isBlock) override {
+    m_hook_OnHookRegMessage(hWnd, msg, wParam, lParam, isBlock);
+  }
+  void m_hook_OnHookRegMessage(Handle hWnd, Msg msg, WParam wParam, LParam lParam,
+                               bool& isBlock);
+
+  // Procedures the command channel, the hot keys and the timers call.
+  void F_TrayAdd();
+  void F_TraySetIcon(std::optional<IconPicture> picture);
+  void F_TraySetTip(std::u16string_view text);
+  void F_TrayBalloon(std::u16string_view title, std::u16string_view text);
+  void F_SetIconStyle(std::u16string_view style);
+  void F_SetHotKeys(std::u16string_view popKey, std::u16string_view snapshotKey);
+  void F_StartCapture(std::u16string_view first, std::u16string_view second,
+                      std::u16string_view third, std::u16string_view fourth, bool flag);
+  void F_RemoteControl(std::u16string_view accessCode);
+
+  // The page script call: runs `script` in the page now shown. Throws Failure when it cannot.
+  void RunPageScript(std::u16string_view script);
+
+  const platform::Services& services() const { return m_services; }
+  const platform::ClientControls& controls() const { return m_controls; }
+
+ private:
+  friend class ClientTestAccess;
+
+  void F_ResetFocus(const bool& flag);
+  // Carries out one command from a "[CMD]" address; the caller holds the failure trap.
+  void RunCommand(const std::u16string& url);
+  void ExitCleanUp();
+  // The tray icon's removal on exit: uFlags 0, then NIM_DELETE with the record as it stands.
+  void RemoveTrayIcon();
+  std::u16string LoadResString(std::int32_t id);
+
+  platform::ClientControls m_controls;
+  platform::Services m_services;
+
+  // Fields of the window.
+  std::u16string m_url;
+  std::optional<IconPicture> m_picBlank;
+  bool m_balloonShown = false;
+  tray::NotifyIconData m_nid{};
+  std::int32_t m_exitMode = 0;
+  bool m_blinkOn = false;
+  WindowState m_lastWindowState = WindowState::Normal;
+  ModuleHandle m_hShell32 = 0;
+  ModuleHandle m_hExplorer = 0;
+  std::shared_ptr<hooks::ClsWndHook> m_hook;
+};
+
+}  // namespace corvane

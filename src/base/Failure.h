@@ -1,0 +1,16 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace corvane {
+
+// A failed platform operation, conversion or lookup. Platform interfaces throw it; the core
+// either skips the failing step (a guarded step) or lets one trap end the whole procedure.
+// The description is read and dropped, never shown or logged.
+class Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace corvane

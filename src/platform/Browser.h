@@ -1,0 +1,32 @@
+#pragma once
+
+// The embedded web browser control `wb`. Operations may throw corvane::Failure.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane::platform {
+
+class Browser {
+ public:
+  virtual ~Browser() = default;
+
+  // Starts loading `url`. The control raises its before-navigate event for it first.
+  virtual void Navigate2(const std::u16string& url) = 0;
+
+  // Reads Document, then its script object, then runs execScript(code, language) there; returns
+  // when the script has run. Fails when there is no document or the engine refuses the text.
+  virtual void ExecScript(std::u16string_view code, std::u16string_view language) = 0;
+
+  // The address of the page now shown.
+  virtual std::u16string LocationURL() = 0;
+
+  // The control's size in twips.
+  virtual float Width() = 0;
+  virtual float Height() = 0;
+  virtual void Move(std::int32_t left, std::int32_t top, std::int32_t width,
+                    std::int32_t height) = 0;
+};
+
+}  // namespace corvane::platform
