@@ -82,6 +82,14 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   void RemoveTrayIcon();
   std::u16string LoadResString(std::int32_t id);
 
+  // -- helpers of the command channel --
+
+  // -- helpers of the window lifecycle --
+
+  // -- helpers of the tray and attention --
+
+  // -- helpers of the hot keys and desk services --
+
   platform::ClientControls m_controls;
   platform::Services m_services;
 
