@@ -31,7 +31,10 @@ void OnScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result,
                                                                &error);
-  (*call)->failed = value == nullptr;
+  // A script that ran but left a value the engine cannot hand over (a promise, a DOM node) has
+  // still run; its value is discarded anyway.
+  (*call)->failed = value == nullptr && !g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR,
+                                                          WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
   if (value != nullptr) g_object_unref(value);
   if (error != nullptr) g_error_free(error);
   (*call)->done = true;
