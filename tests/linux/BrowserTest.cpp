@@ -37,7 +37,9 @@ class BrowserTest : public DesktopTest {
   }
   void LoadIndex() {
     backend->wb.Navigate2(ToUtf16(pages->Url("index.html")));
-    ASSERT_TRUE(WaitUntil([&] { return Title() == "index"; }, 10000)) << "page never loaded";
+    ASSERT_TRUE(WaitUntil([&] { return Title() == "index"; }, 10000))
+        << "page never loaded: " << ToUtf8(backend->wb.LocationURL()) << " title " << Title()
+        << " loading " << webkit_web_view_is_loading(backend->wb.View());
   }
 
   std::unique_ptr<PageServer> pages;
