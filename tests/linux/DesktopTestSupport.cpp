@@ -218,6 +218,10 @@ std::string PageServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path;
 }
 
+unsigned long XView::XidOf(GtkWidget* realized) {
+  return gdk_x11_window_get_xid(gtk_widget_get_window(realized));
+}
+
 std::vector<std::string> XView::NetWmState(unsigned long window) {
   std::vector<std::string> names;
   for (unsigned long atom : Property(window, "_NET_WM_STATE", XA_ATOM)) {

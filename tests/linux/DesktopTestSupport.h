@@ -105,6 +105,7 @@ class PageServer {
 
 // The X server's view of a window.
 struct XView {
+  static unsigned long XidOf(GtkWidget* realized);
   static std::vector<std::string> NetWmState(unsigned long window);
   // WM_STATE: 0 withdrawn, 1 normal, 3 iconic; nullopt when unset.
   static std::optional<long> WmState(unsigned long window);
