@@ -315,6 +315,8 @@ void XView::Key(unsigned keysym) {
 void XView::ClickAt(int x, int y) {
   XTestFakeMotionEvent(X(), -1, x, y, CurrentTime);
   XTestFakeButtonEvent(X(), 1, True, CurrentTime);
+  XFlush(X());
+  Pump(150);  // as long as a hand holds a click
   XTestFakeButtonEvent(X(), 1, False, CurrentTime);
   XFlush(X());
 }

@@ -121,6 +121,7 @@ struct XView {
   static void RequestClose(unsigned long window);
   // Injects input through XTEST.
   static void Key(unsigned keysym);
+  // A left click held as briefly as a hand does.
   static void ClickAt(int x, int y);
 };
 
