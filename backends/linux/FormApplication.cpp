@@ -6,8 +6,7 @@
 
 namespace corvane::linuxwin {
 
-FormApplication::FormApplication(MainWindow& form, std::u16string commandLine,
-                                 std::u16string path)
+FormApplication::FormApplication(MainWindow& form, std::u16string commandLine, std::u16string path)
     : m_form(form), m_commandLine(std::move(commandLine)), m_path(std::move(path)) {}
 
 platform::VersionNumbers FormApplication::Version() {
@@ -21,8 +20,7 @@ std::intptr_t FormApplication::hInstance() {
 }
 
 void FormApplication::DoEvents() {
-  for (int i = 0; i < kMaxEventsPerYield && gtk_events_pending(); ++i)
-    gtk_main_iteration_do(FALSE);
+  for (int i = 0; i < kMaxEventsPerYield && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
 }
 
 std::vector<platform::Form*> FormApplication::Forms() {
@@ -37,11 +35,20 @@ std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t bu
     throw Failure("only OK and OK/Cancel boxes are offered");
   GtkMessageType icon = GTK_MESSAGE_OTHER;
   switch (buttons & 0x70) {
-    case 16: icon = GTK_MESSAGE_ERROR; break;
-    case platform::vbQuestion: icon = GTK_MESSAGE_QUESTION; break;
-    case 48: icon = GTK_MESSAGE_WARNING; break;
-    case 64: icon = GTK_MESSAGE_INFO; break;
-    default: break;
+    case 16:
+      icon = GTK_MESSAGE_ERROR;
+      break;
+    case platform::vbQuestion:
+      icon = GTK_MESSAGE_QUESTION;
+      break;
+    case 48:
+      icon = GTK_MESSAGE_WARNING;
+      break;
+    case 64:
+      icon = GTK_MESSAGE_INFO;
+      break;
+    default:
+      break;
   }
   GtkWindow* parent = m_form.Visible() ? m_form.Window() : nullptr;
   GtkWidget* dialog = gtk_message_dialog_new(

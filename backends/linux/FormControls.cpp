@@ -10,7 +10,9 @@ GlibTimer::GlibTimer(EventRelay& relay, Tick tick, std::int32_t interval, bool e
   Restart();
 }
 
-GlibTimer::~GlibTimer() { Stop(); }
+GlibTimer::~GlibTimer() {
+  Stop();
+}
 
 void GlibTimer::SetEnabled(bool enabled) {
   if (enabled == m_enabled) return;
@@ -51,8 +53,8 @@ int GlibTimer::OnTimeout(void* self) {
   return G_SOURCE_CONTINUE;
 }
 
-FocusButton::FocusButton(GtkLayout* layout, std::int32_t width, std::int32_t height,
-                         bool enabled, bool visible)
+FocusButton::FocusButton(GtkLayout* layout, std::int32_t width, std::int32_t height, bool enabled,
+                         bool visible)
     : m_layout(layout), m_button(gtk_button_new()) {
   g_object_ref_sink(m_button);
   gtk_widget_set_size_request(m_button, ToPixels(width), ToPixels(height));
@@ -80,9 +82,13 @@ void FocusButton::Move(std::int32_t left, std::int32_t top) {
   gtk_layout_move(m_layout, &Alive(), ToPixels(left), ToPixels(top));
 }
 
-void FocusButton::SetVisible(bool visible) { gtk_widget_set_visible(&Alive(), visible); }
+void FocusButton::SetVisible(bool visible) {
+  gtk_widget_set_visible(&Alive(), visible);
+}
 
-void FocusButton::SetEnabled(bool enabled) { gtk_widget_set_sensitive(&Alive(), enabled); }
+void FocusButton::SetEnabled(bool enabled) {
+  gtk_widget_set_sensitive(&Alive(), enabled);
+}
 
 void FocusButton::SetFocus() {
   GtkWidget& button = Alive();

@@ -5,8 +5,8 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
+#include <iterator>
 
 namespace corvane::linuxwin {
 namespace {
@@ -38,8 +38,12 @@ std::u16string ToUtf16(const char* utf8, long length) {
   return result;
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 std::u16string LowerValidRun(std::u16string_view run) {
   if (run.empty()) return {};
@@ -75,13 +79,13 @@ std::uint16_t StringLanguageOf(std::string_view localeText) {
 char16_t KnownDecimalSeparator(std::string_view localeText) {
   const LocaleName name = Split(localeText);
   // Territories whose convention differs from their language's.
-  static constexpr std::string_view kPointTerritories[] = {"de_CH", "it_CH", "de_LI",
-                                                           "es_MX", "es_US"};
+  static constexpr std::string_view kPointTerritories[] = {"de_CH", "it_CH", "de_LI", "es_MX",
+                                                           "es_US"};
   static constexpr std::string_view kCommaLanguages[] = {
-      "af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fo",
-      "fr", "gl", "hr", "hu", "hy", "id", "is", "it", "ka", "kk", "ky", "lt", "lv", "mk", "nb",
-      "nl", "nn", "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz",
-      "vi"};
+      "af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et",
+      "eu", "fi", "fo", "fr", "gl", "hr", "hu", "hy", "id", "is", "it", "ka",
+      "kk", "ky", "lt", "lv", "mk", "nb", "nl", "nn", "no", "pl", "pt", "ro",
+      "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
   auto in = [](const auto& list, std::string_view value) {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
   };

@@ -22,15 +22,15 @@ bool PointerButtonDown(GtkWidget* widget) {
   GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
   if (pointer == nullptr) return false;
   GdkModifierType mask{};
-  gdk_device_get_state(pointer, gdk_screen_get_root_window(gdk_window_get_screen(window)),
-                       nullptr, &mask);
+  gdk_device_get_state(pointer, gdk_screen_get_root_window(gdk_window_get_screen(window)), nullptr,
+                       &mask);
   return (mask & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) != 0;
 }
 
 }  // namespace
 
-MainWindow::MainWindow(EventRelay& relay, WindowProcedureTable& procedures,
-                       linuxdesk::Icons& icons, int clientWidth, int clientHeight)
+MainWindow::MainWindow(EventRelay& relay, WindowProcedureTable& procedures, linuxdesk::Icons& icons,
+                       int clientWidth, int clientHeight)
     : m_relay(relay),
       m_procedures(procedures),
       m_icons(icons),
@@ -44,16 +44,13 @@ MainWindow::MainWindow(EventRelay& relay, WindowProcedureTable& procedures,
   gtk_widget_add_events(m_window, GDK_STRUCTURE_MASK | GDK_BUTTON_PRESS_MASK);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(&MainWindow::OnDelete), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(&MainWindow::OnConfigure), this);
-  g_signal_connect(m_window, "window-state-event", G_CALLBACK(&MainWindow::OnWindowState),
-                   this);
+  g_signal_connect(m_window, "window-state-event", G_CALLBACK(&MainWindow::OnWindowState), this);
   // Seen in the capture phase, before the browser takes the press for itself.
   m_pressWatch = gtk_gesture_multi_press_new(m_window);
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(m_pressWatch), 0);
-  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(m_pressWatch),
-                                             GTK_PHASE_CAPTURE);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(m_pressWatch), GTK_PHASE_CAPTURE);
   g_signal_connect(m_pressWatch, "pressed", G_CALLBACK(&MainWindow::OnPressed), this);
-  g_signal_connect(m_window, "notify::is-active", G_CALLBACK(&MainWindow::OnActiveChanged),
-                   this);
+  g_signal_connect(m_window, "notify::is-active", G_CALLBACK(&MainWindow::OnActiveChanged), this);
   g_signal_connect(m_window, "destroy", G_CALLBACK(&MainWindow::OnDestroy), this);
   m_lastOuter = GdkRectangle{0, 0, clientWidth, clientHeight};
 }
@@ -130,7 +127,9 @@ void MainWindow::SetWindowState(WindowState state) {
   NoteGeometry();
 }
 
-bool MainWindow::Visible() { return m_loaded && !m_destroyed && gtk_widget_get_visible(m_window); }
+bool MainWindow::Visible() {
+  return m_loaded && !m_destroyed && gtk_widget_get_visible(m_window);
+}
 
 void MainWindow::Show() {
   GtkWidget& window = Alive();
@@ -179,10 +178,18 @@ GdkRectangle MainWindow::OuterRect() {
   return m_lastOuter;
 }
 
-std::int32_t MainWindow::Left() { return ToTwips(OuterRect().x); }
-std::int32_t MainWindow::Top() { return ToTwips(OuterRect().y); }
-std::int32_t MainWindow::Width() { return ToTwips(OuterRect().width); }
-std::int32_t MainWindow::Height() { return ToTwips(OuterRect().height); }
+std::int32_t MainWindow::Left() {
+  return ToTwips(OuterRect().x);
+}
+std::int32_t MainWindow::Top() {
+  return ToTwips(OuterRect().y);
+}
+std::int32_t MainWindow::Width() {
+  return ToTwips(OuterRect().width);
+}
+std::int32_t MainWindow::Height() {
+  return ToTwips(OuterRect().height);
+}
 
 void MainWindow::Move(std::int32_t left, std::int32_t top, std::int32_t width,
                       std::int32_t height) {
@@ -219,7 +226,9 @@ Rect MainWindow::ClientRectPixels() {
   return Rect{0, 0, width, height};
 }
 
-void MainWindow::KeepAbove(bool above) { gtk_window_set_keep_above(GTK_WINDOW(&Alive()), above); }
+void MainWindow::KeepAbove(bool above) {
+  gtk_window_set_keep_above(GTK_WINDOW(&Alive()), above);
+}
 
 bool MainWindow::Activate() {
   GtkWidget& window = Alive();

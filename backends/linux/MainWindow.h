@@ -70,8 +70,7 @@ class MainWindow final : public platform::Form {
   std::int32_t Top() override;
   std::int32_t Width() override;
   std::int32_t Height() override;
-  void Move(std::int32_t left, std::int32_t top, std::int32_t width,
-            std::int32_t height) override;
+  void Move(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
   void Unload() override;
   void PopupMenu(platform::Menu& menu) override;
 

@@ -13,6 +13,8 @@ inline int ToPixels(std::int32_t twips) {
   return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
-inline std::int32_t ToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+inline std::int32_t ToTwips(int pixels) {
+  return pixels * kTwipsPerPixel;
+}
 
 }  // namespace corvane::linuxwin

@@ -27,14 +27,15 @@ struct ScriptCall {
 };
 
 void OnScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::shared_ptr<ScriptCall>> call(static_cast<std::shared_ptr<ScriptCall>*>(data));
+  std::unique_ptr<std::shared_ptr<ScriptCall>> call(
+      static_cast<std::shared_ptr<ScriptCall>*>(data));
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result,
-                                                               &error);
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
   // A script that ran but left a value the engine cannot hand over (a promise, a DOM node) has
   // still run; its value is discarded anyway.
   (*call)->failed = value == nullptr && !g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR,
-                                                          WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
+                                                         WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
   if (value != nullptr) g_object_unref(value);
   if (error != nullptr) g_error_free(error);
   (*call)->done = true;
@@ -55,8 +56,8 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
   // One application on one site: a moderate cache, not a general browser's.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   WebKitSettings* settings = ChosenSettings();
-  m_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                   settings, nullptr));
+  m_view = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_ref_sink(m_view);
   g_signal_connect(m_view, "decide-policy", G_CALLBACK(&WebKitBrowser::OnDecidePolicy), this);
@@ -130,9 +131,10 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
       type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
   auto& browser = *static_cast<WebKitBrowser*>(self);
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const std::u16string url = ToUtf16(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const std::u16string url =
+      ToUtf16(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   // The handler may unload the window and with it this view; keep the decision alive.
   g_object_ref(decision);
   bool cancel = false;

@@ -32,8 +32,7 @@ class WebKitBrowser final : public platform::Browser {
   std::u16string LocationURL() override;
   float Width() override { return static_cast<float>(m_width); }
   float Height() override { return static_cast<float>(m_height); }
-  void Move(std::int32_t left, std::int32_t top, std::int32_t width,
-            std::int32_t height) override;
+  void Move(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
 
  private:
   WebKitWebView& Alive();
@@ -41,8 +40,7 @@ class WebKitBrowser final : public platform::Browser {
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
-                                  gpointer self);
+  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
   EventRelay& m_relay;
   GtkLayout* m_layout;

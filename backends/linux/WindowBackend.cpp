@@ -40,11 +40,13 @@ WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)
 }
 
 platform::ClientControls WindowBackend::Controls(platform::CaptureControl& capture) {
-  return platform::ClientControls{form,       wb,          c_timeout, c_flashTaskBar, c_btnFocus,
+  return platform::ClientControls{form,         wb,         c_timeout, c_flashTaskBar, c_btnFocus,
                                   c_normalIcon, c_grayIcon, menuSys,   capture};
 }
 
-void WindowBackend::Realize() { form.Realize(); }
+void WindowBackend::Realize() {
+  form.Realize();
+}
 
 void WindowBackend::ShowNormal() {
   if (!form.Loaded()) return;

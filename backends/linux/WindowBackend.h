@@ -22,10 +22,10 @@
 namespace corvane::linuxwin {
 
 struct StartInfo {
-  std::string commandLine;      // the arguments after the program name, joined by one blank
-  std::string executableDir;    // where the program lives
-  std::string messagesLocale;   // LC_ALL / LC_MESSAGES / LANG
-  std::string numericLocale;    // LC_ALL / LC_NUMERIC / LANG
+  std::string commandLine;     // the arguments after the program name, joined by one blank
+  std::string executableDir;   // where the program lives
+  std::string messagesLocale;  // LC_ALL / LC_MESSAGES / LANG
+  std::string numericLocale;   // LC_ALL / LC_NUMERIC / LANG
 };
 
 // Names the program for the desktop (WM_CLASS "corvane", "Corvane"); before any window exists.

@@ -7,7 +7,9 @@ namespace {
 
 // The window's default handling: the toolkit has already done what the desktop needs by the
 // time a message is delivered, so nothing is left to do.
-LResult DefaultProcedure(Handle, Msg, WParam, LParam) { return 0; }
+LResult DefaultProcedure(Handle, Msg, WParam, LParam) {
+  return 0;
+}
 
 }  // namespace
 
@@ -15,9 +17,13 @@ ProcAddress WindowProcedureTable::OwnProcedure() {
   return reinterpret_cast<ProcAddress>(&DefaultProcedure);
 }
 
-void WindowProcedureTable::AddWindow(Handle hWnd) { m_current.emplace(hWnd, OwnProcedure()); }
+void WindowProcedureTable::AddWindow(Handle hWnd) {
+  m_current.emplace(hWnd, OwnProcedure());
+}
 
-void WindowProcedureTable::RemoveWindow(Handle hWnd) { m_current.erase(hWnd); }
+void WindowProcedureTable::RemoveWindow(Handle hWnd) {
+  m_current.erase(hWnd);
+}
 
 LResult WindowProcedureTable::Deliver(Handle hWnd, Msg msg, WParam wParam, LParam lParam) {
   LResult result = 0;

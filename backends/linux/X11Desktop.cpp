@@ -11,7 +11,9 @@ bool X11Desktop::IsOurs(Handle hWnd) const {
   return hWnd != 0 && static_cast<unsigned long>(hWnd) == m_form.Xid();
 }
 
-GdkDisplay* X11Desktop::CurrentDisplay() const { return gdk_display_get_default(); }
+GdkDisplay* X11Desktop::CurrentDisplay() const {
+  return gdk_display_get_default();
+}
 
 Handle X11Desktop::GetForegroundWindow() {
   GdkDisplay* display = CurrentDisplay();
@@ -27,7 +29,8 @@ Handle X11Desktop::GetForegroundWindow() {
 bool X11Desktop::SetForegroundWindow(Handle hWnd) {
   if (IsOurs(hWnd)) return m_form.Activate();
   GdkDisplay* display = CurrentDisplay();
-  if (display == nullptr || !WindowIsViewable(display, static_cast<unsigned long>(hWnd))) return false;
+  if (display == nullptr || !WindowIsViewable(display, static_cast<unsigned long>(hWnd)))
+    return false;
   RequestActivation(display, static_cast<unsigned long>(hWnd),
                     gdk_x11_display_get_user_time(display));
   return true;

@@ -26,7 +26,9 @@ class ErrorTrap {
   GdkDisplay* m_display;
 };
 
-Display* Xlib(GdkDisplay* display) { return gdk_x11_display_get_xdisplay(display); }
+Display* Xlib(GdkDisplay* display) {
+  return gdk_x11_display_get_xdisplay(display);
+}
 
 Atom AtomOf(GdkDisplay* display, const char* name) {
   return gdk_x11_get_xatom_by_name_for_display(display, name);
@@ -34,8 +36,7 @@ Atom AtomOf(GdkDisplay* display, const char* name) {
 
 // Up to `count` 32-bit items of a window property; empty when absent or of another type.
 std::optional<std::vector<unsigned long>> ReadCardinals(GdkDisplay* display, Window window,
-                                                        const char* name, Atom type,
-                                                        long count) {
+                                                        const char* name, Atom type, long count) {
   ErrorTrap trap(display);
   Atom actualType = None;
   int format = 0;
@@ -65,8 +66,8 @@ std::optional<FrameExtents> ReadFrameExtents(GdkDisplay* display, unsigned long 
 }
 
 std::optional<unsigned long> ReadActiveWindow(GdkDisplay* display) {
-  auto values = ReadCardinals(display, DefaultRootWindow(Xlib(display)), "_NET_ACTIVE_WINDOW",
-                              XA_WINDOW, 1);
+  auto values =
+      ReadCardinals(display, DefaultRootWindow(Xlib(display)), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
   if (!values || values->empty()) return std::nullopt;
   return (*values)[0];
 }

@@ -23,13 +23,13 @@ struct DeskServices {
         shell(linuxdesk::MakeShell(window.windowSide, icons, *codePage)),
         keyboardHook(linuxdesk::MakeKeyboardHook()),
         inputClock(linuxdesk::MakeInputClock()),
-        capture(linuxdesk::MakeCaptureControl(
-            [&window](const std::u16string& first, const std::u16string& second,
-                      const std::u16string& third) {
-              window.relay.Raise([&](platform::FormEvents& events) {
-                events.m_captureKit_OnCaptured(first, second, third);
-              });
-            })) {}
+        capture(linuxdesk::MakeCaptureControl([&window](const std::u16string& first,
+                                                        const std::u16string& second,
+                                                        const std::u16string& third) {
+          window.relay.Raise([&](platform::FormEvents& events) {
+            events.m_captureKit_OnCaptured(first, second, third);
+          });
+        })) {}
 
   std::unique_ptr<platform::CodePage> codePage;
   std::unique_ptr<platform::Shell> shell;

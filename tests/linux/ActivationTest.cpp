@@ -24,9 +24,9 @@ class ActivationTest : public DesktopTest {
     ShowWindow();
     g_activations.clear();
     g_procedures = &backend->procedures;
-    g_previous = backend->procedures.SetWindowLongA(
-        backend->form.hWnd(), platform::GWL_WNDPROC,
-        backend->procedures.AddressOf(&RecordingProcedure));
+    g_previous =
+        backend->procedures.SetWindowLongA(backend->form.hWnd(), platform::GWL_WNDPROC,
+                                           backend->procedures.AddressOf(&RecordingProcedure));
     ASSERT_NE(g_previous, 0);
 
     other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -42,9 +42,7 @@ class ActivationTest : public DesktopTest {
   }
 
   Handle Ours() { return backend->form.hWnd(); }
-  Handle OtherXid() {
-    return static_cast<Handle>(XView::XidOf(other));
-  }
+  Handle OtherXid() { return static_cast<Handle>(XView::XidOf(other)); }
   bool Activated(WParam kind) {
     return std::find(g_activations.begin(), g_activations.end(), kind) != g_activations.end();
   }

@@ -103,8 +103,8 @@ TEST_F(BrowserTest, AScriptCallHasRunWhenItReturns) {
                                   gpointer count) { ++*static_cast<int*>(count); }),
                    &received);
   LoadIndex();
-  backend->wb.ExecScript(
-      u"try{window.webkit.messageHandlers.probe.postMessage(6*7);}catch(e){}", u"JavaScript");
+  backend->wb.ExecScript(u"try{window.webkit.messageHandlers.probe.postMessage(6*7);}catch(e){}",
+                         u"JavaScript");
   EXPECT_EQ(received, 1);
   g_signal_handlers_disconnect_by_data(content, &received);
 }

@@ -19,8 +19,12 @@
 namespace corvane::linuxwin::test {
 namespace {
 
-Display* X() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
-Atom AtomOf(const char* name) { return XInternAtom(X(), name, False); }
+Display* X() {
+  return gdk_x11_display_get_xdisplay(gdk_display_get_default());
+}
+Atom AtomOf(const char* name) {
+  return XInternAtom(X(), name, False);
+}
 
 std::vector<unsigned long> Property(unsigned long window, const char* name, Atom type) {
   Atom actual = None;
@@ -69,8 +73,8 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
       },
       &timedOut);
   // A short tick keeps the loop polling conditions that no event announces.
-  const guint tick = g_timeout_add(10, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
-                                   nullptr);
+  const guint tick = g_timeout_add(
+      10, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   while (!done() && !timedOut && g_get_monotonic_time() < end)
     g_main_context_iteration(nullptr, TRUE);
   if (!timedOut) g_source_remove(wake);
@@ -139,8 +143,8 @@ void DesktopTest::SetUp() {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY";
   ASSERT_TRUE(StartGtk()) << "cannot open the display " << std::getenv("DISPLAY");
   icons = std::make_unique<MemoryIcons>();
-  backend = std::make_unique<WindowBackend>(*icons, StartInfo{"", "/opt/corvane", "en_US.UTF-8",
-                                                              "en_US.UTF-8"});
+  backend = std::make_unique<WindowBackend>(
+      *icons, StartInfo{"", "/opt/corvane", "en_US.UTF-8", "en_US.UTF-8"});
   backend->relay.Attach(&events);
 }
 
@@ -162,21 +166,23 @@ void DesktopTest::ShowWindow() {
   Pump(100);
 }
 
-bool DesktopTest::NeedsWindowManager() { return WindowManagerRuns(); }
+bool DesktopTest::NeedsWindowManager() {
+  return WindowManagerRuns();
+}
 
 PageServer::PageServer() {
   std::string pattern = (std::filesystem::temp_directory_path() / "corvane-pages-XXXXXX").string();
   m_dir = g_mkdtemp(pattern.data());
   const std::string dir = m_dir.string();
-  const char* argv[] = {"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                        "--directory", dir.c_str(), nullptr};
+  const char* argv[] = {"python3", "-u",        "-m",          "http.server", "0",
+                        "--bind",  "127.0.0.1", "--directory", dir.c_str(),   nullptr};
   GPid pid = 0;
   gint out = -1;
-  if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr,
-                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH |
-                                                         G_SPAWN_DO_NOT_REAP_CHILD |
-                                                         G_SPAWN_STDERR_TO_DEV_NULL),
-                                nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr))
+  if (!g_spawn_async_with_pipes(
+          nullptr, const_cast<gchar**>(argv), nullptr,
+          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                   G_SPAWN_STDERR_TO_DEV_NULL),
+          nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr))
     return;
   m_pid = pid;
   // The server names its port on its first line: "Serving HTTP on 127.0.0.1 port N (...".
@@ -259,9 +265,8 @@ std::string XView::NetWmName(unsigned long window) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   std::string name;
-  if (XGetWindowProperty(X(), window, AtomOf("_NET_WM_NAME"), 0, 1024, False,
-                         AtomOf("UTF8_STRING"), &actual, &format, &items, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(X(), window, AtomOf("_NET_WM_NAME"), 0, 1024, False, AtomOf("UTF8_STRING"),
+                         &actual, &format, &items, &after, &data) == Success &&
       data != nullptr)
     name.assign(reinterpret_cast<char*>(data), items);
   if (data != nullptr) XFree(data);

@@ -12,12 +12,11 @@ namespace {
 
 TEST(StringLanguageOf, PicksTheTableLanguageFromTheLocaleText) {
   const std::pair<const char*, std::uint16_t> cases[] = {
-      {"zh_TW.UTF-8", 1028}, {"zh_TW", 1028},       {"zh_HK.UTF-8", 3076}, {"zh_CN.UTF-8", 2052},
+      {"zh_TW.UTF-8", 1028}, {"zh_TW", 1028},        {"zh_HK.UTF-8", 3076}, {"zh_CN.UTF-8", 2052},
       {"zh_SG.GBK", 2052},   {"zh_CN.utf8@x", 2052}, {"zh_MO.UTF-8", 1033}, {"zh", 1033},
-      {"en_US.UTF-8", 1033}, {"de_DE", 1033},       {"C", 1033},           {"", 1033},
+      {"en_US.UTF-8", 1033}, {"de_DE", 1033},        {"C", 1033},           {"", 1033},
       {"POSIX", 1033}};
-  for (const auto& [text, language] : cases)
-    EXPECT_EQ(StringLanguageOf(text), language) << text;
+  for (const auto& [text, language] : cases) EXPECT_EQ(StringLanguageOf(text), language) << text;
 }
 
 TEST(LocaleText, TakesLcAllThenTheCategoryThenLang) {
@@ -38,10 +37,17 @@ TEST(LocaleText, TakesLcAllThenTheCategoryThenLang) {
 }
 
 TEST(KnownDecimalSeparator, FollowsLanguageAndTerritory) {
-  const std::pair<const char*, char16_t> cases[] = {
-      {"de_DE.UTF-8", u','}, {"fr_FR", u','},       {"pt_BR.UTF-8", u','}, {"ru_RU", u','},
-      {"de_CH.UTF-8", u'.'}, {"es_MX", u'.'},       {"en_US.UTF-8", u'.'}, {"zh_CN.UTF-8", u'.'},
-      {"ja_JP", u'.'},       {"C", u'.'},           {"", u'.'}};
+  const std::pair<const char*, char16_t> cases[] = {{"de_DE.UTF-8", u','},
+                                                    {"fr_FR", u','},
+                                                    {"pt_BR.UTF-8", u','},
+                                                    {"ru_RU", u','},
+                                                    {"de_CH.UTF-8", u'.'},
+                                                    {"es_MX", u'.'},
+                                                    {"en_US.UTF-8", u'.'},
+                                                    {"zh_CN.UTF-8", u'.'},
+                                                    {"ja_JP", u'.'},
+                                                    {"C", u'.'},
+                                                    {"", u'.'}};
   for (const auto& [text, separator] : cases)
     EXPECT_EQ(KnownDecimalSeparator(text), separator) << text;
 }

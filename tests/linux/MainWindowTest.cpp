@@ -42,7 +42,8 @@ TEST_F(MainWindowTest, MoveInTwipsPlacesTheOuterRectangleFrameIncluded) {
     const GdkRectangle c = XView::ClientRect(Xid());
     return c.x == 100 + frame.left && c.y == 80 + frame.top &&
            c.width == 420 - frame.left - frame.right && c.height == 330 - frame.top - frame.bottom;
-  })) << "client at " << XView::ClientRect(Xid()).x << "," << XView::ClientRect(Xid()).y;
+  })) << "client at "
+      << XView::ClientRect(Xid()).x << "," << XView::ClientRect(Xid()).y;
   EXPECT_TRUE(WaitUntil([&] { return events.resizes > before; }));
   EXPECT_EQ(backend->form.Left(), ToTwips(100));
   EXPECT_EQ(backend->form.Top(), ToTwips(80));

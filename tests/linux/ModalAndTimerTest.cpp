@@ -55,7 +55,8 @@ class ModalTest : public DesktopTest {
       if (g_get_monotonic_time() < test.m_deadline) return G_SOURCE_CONTINUE;
       // Never leave the test hanging in a nested loop.
       ADD_FAILURE() << "the dialog or menu never showed up";
-      if (GtkWidget* menu = OpenMenu()) gtk_menu_popdown(GTK_MENU(gtk_bin_get_child(GTK_BIN(menu))));
+      if (GtkWidget* menu = OpenMenu())
+        gtk_menu_popdown(GTK_MENU(gtk_bin_get_child(GTK_BIN(menu))));
       GList* all = gtk_window_list_toplevels();
       for (GList* w = all; w != nullptr; w = w->next)
         if (GTK_IS_DIALOG(w->data)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
@@ -75,7 +76,8 @@ class ModalTest : public DesktopTest {
 };
 
 TEST_F(ModalTest, TheQuestionBoxIsAnsweredOkByReturnAndCancelByEscape) {
-  const std::int32_t style = platform::vbOKCancel | platform::vbQuestion | platform::vbDefaultButton1;
+  const std::int32_t style =
+      platform::vbOKCancel | platform::vbQuestion | platform::vbDefaultButton1;
   PressWhen([] { return OpenDialog() != nullptr; }, {XK_Return});
   EXPECT_EQ(backend->app.MsgBox(u"Quit Corvane?", style, u"Corvane"), platform::IDOK);
   PressWhen([] { return OpenDialog() != nullptr; }, {XK_Escape});
@@ -134,10 +136,12 @@ TEST_F(ModalTest, APopupMenuOpensAtTheTraysAnchor) {
 TEST_F(DesktopTest, DoEventsRunsWhatIsWaitingThenReturns) {
   int ran = 0;
   for (int i = 0; i < 3; ++i)
-    g_idle_add(+[](gpointer count) -> gboolean {
-      ++*static_cast<int*>(count);
-      return G_SOURCE_REMOVE;
-    }, &ran);
+    g_idle_add(
+        +[](gpointer count) -> gboolean {
+          ++*static_cast<int*>(count);
+          return G_SOURCE_REMOVE;
+        },
+        &ran);
   backend->app.DoEvents();
   EXPECT_EQ(ran, 3);
 }
