@@ -1,7 +1,6 @@
 #include "bridge/Conversions.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "base/Failure.h"

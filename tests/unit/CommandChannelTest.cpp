@@ -354,18 +354,26 @@ TEST_F(CommandChannelTest, PopWndBringsTheWindowToTheFront) {
   EXPECT_TRUE(Logged("SetForegroundWindow(4660)"));
 }
 
-class ExitTest : public CommandChannelTest,
-                 public ::testing::WithParamInterface<std::u16string_view> {};
+struct ExitCase {
+  std::u16string_view tail;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) {
+  *os << fake::Utf8(c.tail);
+}
+
+class ExitTest : public CommandChannelTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ExitTest, UnloadsEveryWindow) {
-  EXPECT_TRUE(Navigate(GetParam()));
+  EXPECT_TRUE(Navigate(GetParam().tail));
   const int forms = fake.log.Find("Forms()");
   EXPECT_GE(forms, 0);
   EXPECT_GT(fake.log.Find("Form.Unload()", forms), forms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Verbs, ExitTest,
-                         ::testing::Values(u"[CMD]exit", u"[CMD]QUIT", u"[CMD]quit,ignored"));
+                         ::testing::Values(ExitCase{u"[CMD]exit"}, ExitCase{u"[CMD]QUIT"},
+                                           ExitCase{u"[CMD]quit,ignored"}));
 
 }  // namespace
 }  // namespace corvane
