@@ -46,6 +46,7 @@ class ClientFixture : public ::testing::Test {
     fake.log.Clear();
     return c;
   }
+  void DestroyClient() { m_client.reset(); }
   Client& client() { return *m_client; }
   platform::Form& form() { return m_client->controls().form; }
 
