@@ -35,6 +35,7 @@ TEST_F(ClientClose, AtTheStartAddressEveryModeExitsAtOnce) {
     EXPECT_TRUE(fake.log.Named("Form.SetWindowState").empty());
     EXPECT_TRUE(fake.log.Named("wb.ExecScript").empty());
     EXPECT_TRUE(fake.log.Named("MsgBox").empty());
+    EXPECT_EQ(fake.log.Find("Shell_NotifyIconA(1,488)"), -1);
     EXPECT_FALSE(Access::balloonShown(c));
   }
 }
@@ -57,11 +58,14 @@ TEST_F(ClientClose, TheBalloonIsOfferedOnTheFirstHideOnly) {
   form().Unload();
   // The balloon's title and text are strings 101 and 102.
   EXPECT_EQ(fake.log.Named("Resources.StringLanguage").size(), 2u);
+  EXPECT_EQ(fake.log.Named("Shell_NotifyIconA"),
+            std::vector<std::string>{"Shell_NotifyIconA(1,488)"});
   EXPECT_TRUE(fake.loaded);
 
   fake.log.Clear();
   form().Unload();
   EXPECT_TRUE(fake.log.Named("Resources.StringLanguage").empty());
+  EXPECT_TRUE(fake.log.Named("Shell_NotifyIconA").empty());
   EXPECT_TRUE(fake.loaded);
   EXPECT_FALSE(fake.visible);
   EXPECT_TRUE(Access::balloonShown(c));

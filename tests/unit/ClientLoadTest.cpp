@@ -49,6 +49,21 @@ TEST_F(ClientLoad, RunsItsStepsInOrder) {
   EXPECT_EQ(fake.log.Named("wb.Navigate2").size(), 1u);
 }
 
+TEST_F(ClientLoad, HooksTheWindowThenTheKeyboardThenAddsTheTrayIcon) {
+  Create();
+  fake.log.Clear();
+  client().Form_Load();
+  ExpectPrefixesInOrder(
+      fake.log, {"c_grayIcon.SetPicture(", "SetWindowLongA(4660,-4,core)",
+                 "SetWindowsHookExW(13,proc,", "Shell_NotifyIconA(0,488)", "App.CommandLine("});
+  EXPECT_NE(fake.windowProcs[fake.hwnd], fake::kOwnWndProc);
+  EXPECT_NE(fake.installedHook, 0);
+  // Both registered messages reach the window's handler after its own procedure.
+  fake.log.Clear();
+  fake.SendMessage(fake.hwnd, 6, 1, 0);
+  ExpectInOrder(fake.log, {"OwnWndProc(4660,6,1,0)", "c_btnFocus.SetFocus()"});
+}
+
 TEST_F(ClientLoad, LeavesTheFieldsAndControlsAsStartupDefines) {
   fake.commandLine = u"http://a.example/start";
   Client& c = Loaded();

@@ -27,7 +27,7 @@ class ClientFixture : public ::testing::Test {
     fake.raiseNavigationEvents = false;
   }
   ~ClientFixture() override {
-    m_client.reset();
+    DestroyClient();
     hooks::WndHookManager::ResetForTests();
     keyboard::ResetForTests();
   }
@@ -46,7 +46,10 @@ class ClientFixture : public ::testing::Test {
     fake.log.Clear();
     return c;
   }
-  void DestroyClient() { m_client.reset(); }
+  void DestroyClient() {
+    fake.events = nullptr;
+    m_client.reset();
+  }
   Client& client() { return *m_client; }
   platform::Form& form() { return m_client->controls().form; }
 
@@ -63,6 +66,18 @@ inline void ExpectInOrder(const fake::CallLog& log, std::initializer_list<std::s
     const int at = log.Find(line, from);
     ASSERT_NE(at, -1) << "missing in order: " << line;
     from = at + 1;
+  }
+}
+
+// Like ExpectInOrder, each entry matching the first later line that starts with it.
+inline void ExpectPrefixesInOrder(const fake::CallLog& log,
+                                  std::initializer_list<std::string> prefixes) {
+  std::size_t from = 0;
+  const auto& lines = log.Lines();
+  for (const std::string& prefix : prefixes) {
+    while (from < lines.size() && lines[from].rfind(prefix, 0) != 0) ++from;
+    ASSERT_LT(from, lines.size()) << "missing in order: " << prefix;
+    ++from;
   }
 }
 
