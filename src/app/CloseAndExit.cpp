@@ -13,7 +13,7 @@ void Client::Form_Unload(bool& cancel) {
 
   if (!atStartAddress) {
     if (m_exitMode == 0) {
-      guarded([&] { cancel = true; });
+      cancel = true;
       // Minimised first, so the resize handler keeps the state to restore on the way back.
       guarded([&] { m_controls.form.SetWindowState(WindowState::Minimized); });
       guarded([&] { m_controls.form.Hide(); });
