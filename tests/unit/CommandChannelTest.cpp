@@ -7,16 +7,17 @@
 #include "app/Client.h"
 #include "bridge/CommandTable.h"
 #include "fake/FakePlatform.h"
+#include "unit/ClientTestSupport.h"
 
 namespace corvane {
 namespace {
 
 constexpr std::u16string_view kPage = u"http://console.corvane.example/desk/index.php";
 
-class CommandChannelTest : public ::testing::Test {
+class CommandChannelTest : public testing::ClientFixture {
  protected:
   CommandChannelTest() {
-    fake.Attach(*client);
+    Create();
     fake.caption = u"Old caption";
     fake.log.Clear();
   }
@@ -27,9 +28,6 @@ class CommandChannelTest : public ::testing::Test {
   }
 
   bool Logged(const std::string& line) const { return fake.log.Find(line) >= 0; }
-
-  fake::FakePlatform fake;
-  std::unique_ptr<Client> client = std::make_unique<Client>(fake.Wiring());
 };
 
 // --- Which addresses are touched ---
@@ -64,13 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommandChannelTest, NeverClearsACancelTheBrowserAlreadySet) {
   bool cancel = true;
-  client->wb_BeforeNavigate2(u"http://host/x.htm", cancel);
+  client().wb_BeforeNavigate2(u"http://host/x.htm", cancel);
   EXPECT_TRUE(cancel);
 }
 
 TEST_F(CommandChannelTest, CommandOnADrivePathIsCancelledAndStillCarriedOut) {
   EXPECT_TRUE(fake.Navigate(u"C:\\x[CMD]setwndtitle,T"));
   EXPECT_EQ(fake.caption, u"T");
+}
+
+TEST_F(CommandChannelTest, ADriveStartAddressIsCancelledSoTheBrowserNeverShowsIt) {
+  fake.commandLine = u"C:\\pages\\x.htm";
+  fake.raiseNavigationEvents = true;
+  client().Form_Load();
+  EXPECT_TRUE(Logged("wb.Navigate2(C:\\pages\\x.htm?v=vista&ver=107)"));
+  EXPECT_FALSE(fake.documentLoaded);
+  EXPECT_EQ(fake.locationURL, u"");
 }
 
 TEST_F(CommandChannelTest, EmptyCommandTextIsCancelledAndDoesNothing) {
@@ -317,16 +324,16 @@ TEST_F(CommandChannelTest, TeleControlWithoutAccessCodeStartsNothing) {
 
 TEST_F(CommandChannelTest, HotKeyTakesBothLettersRaw) {
   EXPECT_TRUE(Navigate(u"[CMD]hotkey,%20,W"));
-  EXPECT_EQ(client->m_popHotKey, u"%20");
-  EXPECT_EQ(client->m_snapshotHotKey, u"W");
+  EXPECT_EQ(client().m_popHotKey, u"%20");
+  EXPECT_EQ(client().m_snapshotHotKey, u"W");
 }
 
 TEST_F(CommandChannelTest, HotKeyWithOneArgumentChangesNeitherKey) {
-  client->m_popHotKey = u"Z";
-  client->m_snapshotHotKey = u"A";
+  client().m_popHotKey = u"Z";
+  client().m_snapshotHotKey = u"A";
   EXPECT_TRUE(Navigate(u"[CMD]hotkey,Q"));
-  EXPECT_EQ(client->m_popHotKey, u"Z");
-  EXPECT_EQ(client->m_snapshotHotKey, u"A");
+  EXPECT_EQ(client().m_popHotKey, u"Z");
+  EXPECT_EQ(client().m_snapshotHotKey, u"A");
 }
 
 TEST_F(CommandChannelTest, SnapshotDecodesTheFirstThreeTextsAndPassesTheFourthRaw) {
