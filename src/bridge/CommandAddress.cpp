@@ -8,8 +8,8 @@
 namespace corvane::bridge {
 
 bool IsLocalDrivePath(std::u16string_view url) {
-  const std::u16string_view second = url.substr(std::min<std::size_t>(1, url.size()), 2);
-  return second == u":\\" || second == u":/";
+  const std::u16string_view characters2And3 = url.substr(std::min<std::size_t>(1, url.size()), 2);
+  return characters2And3 == u":\\" || characters2And3 == u":/";
 }
 
 std::optional<std::u16string> CommandText(std::u16string_view url) {
