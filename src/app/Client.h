@@ -88,6 +88,8 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   std::shared_ptr<hooks::ClsWndHook> HookObject() const;
 
   // -- helpers of the tray and attention --
+  // Sends `message` to the shell with the call form of the record as it stands.
+  void SendTrayRecord(std::uint32_t message);
 
   // -- helpers of the hot keys and desk services --
 
