@@ -26,6 +26,8 @@ Client::~Client() {
   // The registry may still hold the hook object when the window was never unloaded; it must not
   // raise events on a window that is gone.
   if (m_hook) m_hook->SetListener(nullptr);
+  // Likewise a keyboard hook that was never removed must not reach this window's hot keys.
+  if (keyboard::State().client == this) keyboard::State().client = nullptr;
 }
 
 std::shared_ptr<hooks::ClsWndHook> Client::HookObject() const {

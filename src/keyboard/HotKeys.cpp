@@ -48,6 +48,7 @@ bool Names(std::u16string_view letter, std::int16_t keyCode) {
 }  // namespace
 
 void FireHotKey(std::int16_t keyCode) {
+  if (State().client == nullptr) return;
   Client& client = *State().client;
   // The capture letter is read only when the pop-up letter does not match, so equal letters
   // pop the window only. The letters are read afresh: the page may have changed them.

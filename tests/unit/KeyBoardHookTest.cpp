@@ -96,6 +96,16 @@ TEST_F(KeyBoardHookTest, FailuresInsideTheHookNeverStopTheEvent) {
                                       "CallNextHookEx(81,0,256,record)"}));
 }
 
+TEST_F(KeyBoardHookTest, AHookLeftInstalledNeverReachesAWindowThatIsGone) {
+  ASSERT_TRUE(keyboard::InstallKeyHook());
+  m_client.reset();
+  m_fake.SendKey(kLShift, WM_KEYDOWN);
+  m_fake.SendKey(kLAlt, WM_SYSKEYDOWN);
+  EXPECT_EQ(m_fake.SendKey(kZ, WM_SYSKEYDOWN), kNextHookResult);
+  EXPECT_TRUE(m_fake.log.Named("GetForegroundWindow").empty());
+  EXPECT_EQ(m_fake.log.Named("CallNextHookEx").size(), 3u);
+}
+
 struct Key {
   std::uint32_t vk;
   Msg msg;
