@@ -27,6 +27,8 @@ class Balloons {
 
   // The server's id of the last balloon it accepted; 0 before the first.
   std::uint32_t lastId() const { return m_lastId; }
+  // True while a call to the server is on its way or a balloon waits for one.
+  bool busy() const { return m_busy || m_pending.has_value(); }
 
  private:
   struct Balloon {
