@@ -95,6 +95,8 @@ TEST_F(Balloon, BalloonIsANotificationOfCorvaneWithTitleAndText) {
   EXPECT_NE(history.find("后台运行Corvane"), std::string::npos) << history;
   EXPECT_NE(history.find("Double click"), std::string::npos) << history;
   EXPECT_NE(history.find(std::to_string(m_shell->balloons()->lastId())), std::string::npos);
+  // The record's time-out, 10003 ms, as dunst keeps it (in microseconds).
+  EXPECT_NE(history.find("10003000"), std::string::npos) << history;
 }
 
 TEST_F(Balloon, NewBalloonReplacesThePreviousOne) {
