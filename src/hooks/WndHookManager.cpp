@@ -1,6 +1,7 @@
 #include "hooks/WndHookManager.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -109,8 +110,8 @@ std::size_t Count() noexcept {
 
 void ResetForTests() {
   // Taken out first: the objects' end of life asks the registry to remove them.
-  std::optional<KeyedCollection<Entry>> dropped = std::move(State().m_colHooks);
-  State().m_colHooks.reset();
+  auto dropped = std::make_unique<std::optional<KeyedCollection<Entry>>>();
+  dropped->swap(State().m_colHooks);
   dropped.reset();
 }
 
