@@ -29,6 +29,8 @@ class Scenario : public ClientFixture {
   Client& Running() {
     fake.raiseNavigationEvents = true;
     Client& c = Loaded();
+    // The start address is no command and no drive path: the browser opens it.
+    EXPECT_EQ(fake.locationURL, Access::url(c));
     fake.locationURL = kDesk;
     return c;
   }
