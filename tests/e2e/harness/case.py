@@ -56,6 +56,18 @@ class E2ECase(unittest.TestCase):
             raise
         return shell
 
+    @classmethod
+    def start_class_shell(cls, address="/start", **kw):
+        """One shell for all cases of a class, for cases that do not disturb one another."""
+        shell = Shell(cls.desktop, cls.server, address, **kw)
+        cls.addClassCleanup(shell.stop)
+        try:
+            shell.start()
+        except BaseException:
+            print(shell.log_tail(), file=sys.stderr)
+            raise
+        return shell
+
     def open_other_window(self, title="e2e other"):
         """Another application's window, put in front; it logs the keys it receives."""
         log = os.path.join(self.desktop.home, f"keys-{len(self._others())}.log")

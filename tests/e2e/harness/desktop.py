@@ -89,7 +89,7 @@ class Desktop:
         return self.x(["dunstctl", "is-paused"], check=False).strip() in ("true", "false")
 
     def _tray_window(self):
-        out = self.x(["xdotool", "search", "--class", "trayer"], check=False).split()
+        out = self.x(["xdotool", "search", "--classname", "^panel$"], check=False).split()
         return out[0] if out else None
 
     def stop(self):

@@ -151,9 +151,13 @@ class PageServer:
     def command(self, text):
         """Has the page navigate to a relative "[CMD]" address, as the console does, and waits
         until the page ran it. `text` is what follows the marker, e.g. "resize,800,600"."""
+        self.navigate_nowait("[CMD]" + text)
+
+    def navigate_nowait(self, address):
+        """Has the page set its location to `address`; returns once the page did so."""
         mark = len(self.reports)
-        self.run_in_page("location.href = %s;" % json.dumps("[CMD]" + text))
-        self.wait_report(lambda r: r.fn == "ran", after=mark, what=f"the page to send {text}")
+        self.run_in_page("location.href = %s;" % json.dumps(address))
+        self.wait_report(lambda r: r.fn == "ran", after=mark, what=f"the page to open {address}")
 
     def navigate(self, address, timeout=15):
         """Has the page open another address of this server and waits until it loaded."""
