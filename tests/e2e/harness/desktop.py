@@ -2,6 +2,7 @@
 daemon and a tray. Hot keys and the tray watcher are desktop-wide, so files that run in parallel
 each get their own."""
 
+import html
 import json
 import os
 import shutil
@@ -108,13 +109,15 @@ class Desktop:
         return procs.run(argv, self.env, timeout=timeout, check=check)
 
     def notifications(self):
-        """Every notification the daemon got so far, oldest first, as (summary, body) pairs.
-        Shown ones are closed first so that they move into the daemon's history."""
+        """Every notification the daemon got so far, oldest first, as (summary, body) pairs, the
+        body as the daemon shows it (it takes markup). Shown ones are closed first so that they
+        move into the daemon's history."""
         self.x(["dunstctl", "close-all"])
         history = json.loads(self.x(["dunstctl", "history"]))
         items = history["data"][0] if history.get("data") else []
         found = [(n["summary"]["data"], n["body"]["data"], n["id"]["data"]) for n in items]
-        return [(summary, body) for summary, body, _ in sorted(found, key=lambda n: n[2])]
+        return [(summary, html.unescape(body))
+                for summary, body, _ in sorted(found, key=lambda n: n[2])]
 
     def xembed_tray_window(self):
         return self._tray_window()
