@@ -22,6 +22,12 @@ class WindowCommands(E2ECase):
         wait_until(lambda: self.window.outer_size() == size, 5,
                    f"the outer size {size} (it is {self.window.outer_size()})")
 
+    def maximize(self):
+        wmrequest.maximize(self.desktop, self.window)
+        wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in self.window.net_wm_state()
+                   and self.window.outer_size() == (1280, 1024), 5, "the window maximized")
+        time.sleep(0.5)  # the shell hears of its new state after the window manager set it
+
     def test_resize_and_setwndrect_set_the_outer_size_and_keep_the_place(self):
         self.server.command("resize,800,600")
         self.outer_size_becomes((806, 630))
@@ -36,9 +42,7 @@ class WindowCommands(E2ECase):
         holds_for(lambda: self.window.outer_size() == (646, 510), 1.0, "the size")
 
     def test_resize_of_a_maximized_window_restores_it_first(self):
-        wmrequest.maximize(self.desktop, self.window)
-        wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in self.window.net_wm_state(), 5,
-                   "the window maximized")
+        self.maximize()
         self.server.command("resize,700,500")
         self.outer_size_becomes((706, 530))
         self.assertFalse({"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
@@ -84,9 +88,7 @@ class WindowCommands(E2ECase):
                    "the window restored and in front")
 
     def test_window_hidden_from_maximized_comes_back_maximized(self):
-        wmrequest.maximize(self.desktop, self.window)
-        wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in self.window.net_wm_state(), 5,
-                   "the window maximized")
+        self.maximize()
         self.server.command("close")
         wait_until(lambda: self.window.wm_state() == "Withdrawn", 5, "the window hidden")
         self.server.command("popwnd")
