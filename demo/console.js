@@ -19,7 +19,11 @@ var COMMANDS = [
   ['balloon', ['title', 'New chat'], ['text', 'A customer is waiting']],
   ['telecontrol', ['access code', '123456']],
   ['hotkey', ['pop-up letter', 'Z'], ['capture letter', 'A']],
-  ['snapshot', ['1', 'demo'], ['2', ''], ['3', ''], ['4', ''], ['5 (flag)', 'true']],
+  // The capture control's values: a tag handed back with the image, the region (empty for the
+  // whole screen; a region's own commas cannot travel as one argument), the largest width, the
+  // delay in ms, and whether a failed capture is reported too.
+  ['snapshot', ['tag', 'demo'], ['region', ''], ['max width', '480'], ['delay', '0'],
+   ['report failure', 'true']],
 ];
 
 function $(id) { return document.getElementById(id); }
@@ -94,6 +98,7 @@ function logout(arg) {
 // A short unattended tour (console.html?tour=1), used when the demo runs without a display.
 function tour() {
   var steps = [
+    'resize,1000,720',
     'setwndtitle,Corvane demo tour',
     'settraytitle,Corvane: the tour is running',
     'balloon,Corvane demo,This balloon came from the console page',

@@ -20,9 +20,16 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-demo.XXXXXX")
 server_pid=""
 shell_pid=""
 session=""
+stop_pid() {  # stop_pid PID: ends it, waiting 5 s at most before killing it
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$shell_pid" ] && kill "$shell_pid" 2>/dev/null && wait "$shell_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  set +e
+  [ -n "$shell_pid" ] && stop_pid "$shell_pid"
+  [ -n "$server_pid" ] && stop_pid "$server_pid"
   [ -n "$session" ] && stop_desktop_session
   rm -rf "$work"
 }
@@ -65,5 +72,5 @@ grep -q "captured=true" "$work/server.log" || echo "note: the tour's capture did
 sleep 0.5  # let the last repaint land
 mkdir -p "$(dirname "$shot")"
 import -window root "$shot"
-echo "window title: $(xdotool search --pid "$shell_pid" --name . getwindowname 2>/dev/null | head -n1)"
+echo "window title: $(xdotool search --all --onlyvisible --pid "$shell_pid" --name '.' getwindowname 2>/dev/null | head -n1)"
 echo "screenshot of the demo tour: $shot"
