@@ -51,8 +51,7 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
                         bool& isBlock) override {
     m_hook_OnHookRegMessage(hWnd, msg, wParam, lParam, isBlock);
   }
-  void m_hook_OnHookRegMessage(Handle hWnd, Msg msg, WParam wParam, LParam lParam,
-                               bool& isBlock);
+  void m_hook_OnHookRegMessage(Handle hWnd, Msg msg, WParam wParam, LParam lParam, bool& isBlock);
 
   // Procedures the command channel, the hot keys and the timers call.
   void F_TrayAdd();
@@ -85,8 +84,12 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   // -- helpers of the command channel --
 
   // -- helpers of the window lifecycle --
+  // The hook object; throws Failure while there is none, so the steps that use it are skipped.
+  std::shared_ptr<hooks::ClsWndHook> HookObject() const;
 
   // -- helpers of the tray and attention --
+  // Sends `message` to the shell with the call form of the record as it stands.
+  void SendTrayRecord(std::uint32_t message);
 
   // -- helpers of the hot keys and desk services --
 

@@ -1,22 +1,31 @@
-// PLACEHOLDER: replaced by the bridge implementation.
 #include "app/Client.h"
-#include "bridge/ArgDecode.h"
+#include "base/Guard.h"
+#include "bridge/CommandAddress.h"
+#include "bridge/CommandFields.h"
+#include "bridge/CommandTable.h"
 #include "bridge/Conversions.h"
-#include "bridge/PageScripts.h"
-#include "base/Failure.h"
+
 namespace corvane {
-void Client::wb_BeforeNavigate2(const std::u16string&, bool&) { throw Failure("not built yet"); }
-void Client::RunCommand(const std::u16string&) { throw Failure("not built yet"); }
-void Client::RunPageScript(std::u16string_view) { throw Failure("not built yet"); }
-namespace bridge {
-std::u16string F_DecodeArg(std::u16string_view) { throw Failure("not built yet"); }
-std::u16string SetIdleTimeScript(std::uint32_t) { throw Failure("not built yet"); }
-std::u16string LogoutScript() { throw Failure("not built yet"); }
-std::u16string GetSnapshotParamScript(std::u16string_view, std::u16string_view, std::u16string_view) { throw Failure("not built yet"); }
-std::u16string InsertSnapshot2Script() { throw Failure("not built yet"); }
-std::u16string EscapeForScriptLiteral(std::u16string_view) { throw Failure("not built yet"); }
-std::int32_t ToInt32(std::u16string_view, char16_t) { throw Failure("not built yet"); }
-bool ToBoolean(std::u16string_view, char16_t) { throw Failure("not built yet"); }
-std::vector<std::u16string> Split(std::u16string_view, std::u16string_view) { throw Failure("not built yet"); }
+
+// The handler only ever sets Cancel: a navigation it does not stop goes ahead as the browser
+// proposed. Every "[CMD]" address stays cancelled whatever the command then does, and a failing
+// command ends silently; the page gets no answer either way.
+void Client::wb_BeforeNavigate2(const std::u16string& url, bool& cancel) {
+  trapped([&] {
+    if (bridge::IsLocalDrivePath(url)) cancel = true;
+    if (!bridge::CommandText(url)) return;
+    cancel = true;
+    RunCommand(url);
+  });
 }
+
+void Client::RunCommand(const std::u16string& url) {
+  const auto commandText = bridge::CommandText(url);
+  if (!commandText) return;
+  // An empty command text has no field 0, so reading the verb fails.
+  const bridge::CommandFields fields(bridge::Split(*commandText, u","));
+  const std::u16string verb = m_services.locale.LowerCase(fields.Raw(0));
+  if (const bridge::CommandAction action = bridge::FindCommand(verb)) action(*this, fields);
+}
+
 }  // namespace corvane

@@ -3,6 +3,7 @@
 // The process-wide registry that subclasses windows for hook objects through one shared window
 // procedure, SubWndProc.
 
+#include <cstddef>
 #include <memory>
 
 #include "base/Types.h"
@@ -13,9 +14,23 @@ class ClsWndHook;
 
 namespace WndHookManager {
 
-LResult SubWndProc(Handle hWnd, Msg msg, WParam wParam, LParam lParam);
-void SetClsHook(const std::shared_ptr<ClsWndHook>& hook);
-void RemoveClsHook(ClsWndHook& hook);
+// The window procedure installed on every registered window. Finds the window's hook object by
+// the decimal text of `hWnd` and, by the object's mode, runs the previous procedure before the
+// object's event or only when the event lets the message through. Never fails to its caller.
+LResult SubWndProc(Handle hWnd, Msg msg, WParam wParam, LParam lParam) noexcept;
+
+// Registers `hook` under its window handle and subclasses that window, unless the handle is 0
+// or the window is registered already. An object registered under another window leaves that
+// window first, so it is never registered twice.
+void SetClsHook(const std::shared_ptr<ClsWndHook>& hook) noexcept;
+
+// Restores the window `hook` is registered under and drops its entry. Only the entry of this
+// very object is touched: removal through any other object for the same window does nothing.
+void RemoveClsHook(ClsWndHook& hook) noexcept;
+
+// Whether `hook` has an entry, and the number of entries; for tests and checks.
+bool IsRegistered(const ClsWndHook& hook) noexcept;
+std::size_t Count() noexcept;
 
 // Drops the registry; for tests, which each start from a fresh process state.
 void ResetForTests();

@@ -57,9 +57,8 @@ std::unique_ptr<platform::KeyboardHook> MakeKeyboardHook();
 std::unique_ptr<platform::InputClock> MakeInputClock();
 
 // The screen-capture control; `onCaptured` runs later on the UI thread with the three texts.
-using CapturedHandler = std::function<void(const std::u16string& first,
-                                           const std::u16string& second,
-                                           const std::u16string& third)>;
+using CapturedHandler = std::function<void(
+    const std::u16string& first, const std::u16string& second, const std::u16string& third)>;
 std::unique_ptr<platform::CaptureControl> MakeCaptureControl(CapturedHandler onCaptured);
 
 }  // namespace corvane::linuxdesk

@@ -1,0 +1,69 @@
+#include "desk/CaptureSettings.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/Failure.h"
+
+namespace corvane::linuxdesk {
+namespace {
+
+std::u16string_view Trim(std::u16string_view text) {
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  return text;
+}
+
+// A decimal integer with an optional minus sign, within +-1e6.
+int ParseInteger(std::u16string_view text, bool allowNegative) {
+  text = Trim(text);
+  bool negative = false;
+  if (allowNegative && !text.empty() && text.front() == u'-') {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 7) throw Failure("not a number");
+  int value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') throw Failure("not a number");
+    value = value * 10 + (c - u'0');
+  }
+  if (value > 1000000) throw Failure("number out of range");
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+CaptureRequest ParseCaptureRequest(std::u16string_view delay, std::u16string_view region,
+                                   std::u16string_view maxWidth) {
+  CaptureRequest request;
+  if (!Trim(delay).empty()) {
+    request.delayMs = ParseInteger(delay, false);
+    if (request.delayMs > 10000) throw Failure("delay too long");
+  }
+  if (!Trim(maxWidth).empty()) request.maxWidth = ParseInteger(maxWidth, false);
+  if (!Trim(region).empty()) {
+    std::vector<int> parts;
+    std::u16string_view rest = region;
+    while (true) {
+      const auto comma = rest.find(u',');
+      parts.push_back(ParseInteger(rest.substr(0, comma), true));
+      if (comma == std::u16string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    if (parts.size() != 4 || parts[2] <= 0 || parts[3] <= 0) throw Failure("malformed region");
+    request.region = CaptureRegion{parts[0], parts[1], parts[2], parts[3]};
+  }
+  return request;
+}
+
+std::optional<CaptureRegion> ClipToScreen(const std::optional<CaptureRegion>& wanted, int width,
+                                          int height) {
+  const CaptureRegion r = wanted.value_or(CaptureRegion{0, 0, width, height});
+  const int left = std::max(r.x, 0), top = std::max(r.y, 0);
+  const int right = std::min(r.x + r.width, width), bottom = std::min(r.y + r.height, height);
+  if (right <= left || bottom <= top) return std::nullopt;
+  return CaptureRegion{left, top, right - left, bottom - top};
+}
+
+}  // namespace corvane::linuxdesk

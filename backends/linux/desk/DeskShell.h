@@ -1,0 +1,43 @@
+#pragma once
+
+// The shell of the Linux desk: the tray call on TrayIcons and Balloons, program start on
+// ProgramStart. Declared here so that the backend tests can look at the tray state.
+
+#include <gio/gio.h>
+
+#include <memory>
+
+#include "desk/Balloons.h"
+#include "desk/DeskServices.h"
+#include "desk/TrayIcons.h"
+
+namespace corvane::linuxdesk {
+
+class DeskShell final : public platform::Shell {
+ public:
+  DeskShell(WindowSide& window, Icons& icons, platform::CodePage& codePage);
+  ~DeskShell() override;
+
+  bool Shell_NotifyIconA(std::uint32_t message, std::span<const std::uint8_t> record) override;
+  std::intptr_t ShellExecuteA(Handle owner, const std::string& operation, const std::string& file,
+                              const std::string& parameters, const std::string& directory,
+                              std::int32_t showCmd) override;
+
+  // Created with the first tray call.
+  TrayIcons* tray() { return m_tray.get(); }
+  Balloons* balloons() { return m_balloons.get(); }
+
+ private:
+  void Connect();
+  bool NotifyIcon(std::uint32_t message, std::span<const std::uint8_t> record);
+
+  WindowSide& m_window;
+  Icons& m_icons;
+  platform::CodePage& m_codePage;
+  bool m_connected = false;
+  GDBusConnection* m_bus = nullptr;
+  std::unique_ptr<TrayIcons> m_tray;
+  std::unique_ptr<Balloons> m_balloons;
+};
+
+}  // namespace corvane::linuxdesk

@@ -1,0 +1,147 @@
+// The desktop-wide keyboard hook on XInput2 raw key events. Raw events reach every client that
+// selects them on the root window whatever window has the focus, and selecting them grabs
+// nothing: keys are only observed, never taken from anyone.
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "base/Failure.h"
+#include "desk/DeskServices.h"
+#include "desk/VirtualKeys.h"
+#include "desk/XConnection.h"
+
+namespace corvane::linuxdesk {
+namespace {
+
+constexpr std::uint32_t LLKHF_EXTENDED = 0x01;
+constexpr std::uint32_t LLKHF_ALTDOWN = 0x20;
+constexpr std::uint32_t LLKHF_UP = 0x80;
+
+class XKeyboardHook final : public platform::KeyboardHook {
+ public:
+  ProcAddress AddressOf(platform::CoreHookProc proc) override {
+    return reinterpret_cast<ProcAddress>(proc);
+  }
+
+  platform::HookHandle SetWindowsHookExW(std::int32_t idHook, ProcAddress proc, std::intptr_t,
+                                         std::uint32_t) override {
+    if (idHook != platform::WH_KEYBOARD_LL || proc == 0) return 0;
+    if (!Listen()) return 0;
+    const platform::HookHandle handle = ++m_lastHandle;
+    m_hooks.emplace(handle, reinterpret_cast<platform::CoreHookProc>(proc));
+    return handle;
+  }
+
+  bool UnhookWindowsHookEx(platform::HookHandle hook) override {
+    if (m_hooks.erase(hook) == 0) return false;
+    // Nothing listens: stop the key events. The connection stays, since this may run inside
+    // its own event dispatch.
+    if (m_hooks.empty() && m_x != nullptr) Select(false);
+    return true;
+  }
+
+  LResult CallNextHookEx(platform::HookHandle, std::int32_t, WParam, LParam) override {
+    return 0;  // the keys were only observed; there is no one to pass them to
+  }
+
+  void RtlMoveMemory(void* destination, std::intptr_t source, std::size_t length) override {
+    if (length == 0) return;
+    if (destination == nullptr || source == 0) throw Failure("copy from or to no memory");
+    std::memcpy(destination, reinterpret_cast<const void*>(source), length);
+  }
+
+ private:
+  void Select(bool keys) {
+    Display* display = m_x->display();
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (keys) {
+      XISetMask(bits, XI_RawKeyPress);
+      XISetMask(bits, XI_RawKeyRelease);
+    }
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XFlush(display);
+    m_keys = KeyMessages{};
+  }
+
+  bool Listen() {
+    if (m_x != nullptr) {
+      if (m_hooks.empty()) Select(true);
+      return true;
+    }
+    auto x = std::make_unique<XConnection>();
+    Display* display = x->display();
+    if (display == nullptr) return false;
+    int event = 0, error = 0;
+    if (!XQueryExtension(display, "XInputExtension", &m_opcode, &event, &error)) return false;
+    // Raw events of the master devices need XI 2.1.
+    int major = 2, minor = 2;
+    if (XIQueryVersion(display, &major, &minor) != Success || (major == 2 && minor < 1))
+      return false;
+    m_x = std::move(x);
+    Select(true);
+    m_x->Watch([this](XEvent& e) { OnEvent(e); });
+    return true;
+  }
+
+  void OnEvent(XEvent& event) {
+    if (m_x == nullptr) return;
+    Display* display = m_x->display();
+    XGenericEventCookie* cookie = &event.xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != m_opcode) return;
+    if (!XGetEventData(display, cookie)) return;
+    const int type = cookie->evtype;
+    const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+    const int keycode = raw->detail;
+    const Time time = raw->time;
+    XFreeEventData(display, cookie);
+    if (type != XI_RawKeyPress && type != XI_RawKeyRelease) return;
+    if (keycode < 8 || keycode > 255) return;
+
+    const KeySym keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
+    const std::uint32_t vk = VirtualKeyOfKeysym(keysym);
+    const bool press = type == XI_RawKeyPress;
+    const auto message = press ? m_keys.Press(vk) : m_keys.Release(vk);
+    if (!message) return;
+
+    platform::KBDLLHOOKSTRUCT record;
+    record.vkCode = vk;
+    record.scanCode = static_cast<std::uint32_t>(keycode - 8);  // evdev codes are set-1 codes
+    record.flags = (IsExtendedKey(vk) ? LLKHF_EXTENDED : 0) |
+                   (m_keys.AltDown() ? LLKHF_ALTDOWN : 0) | (press ? 0 : LLKHF_UP);
+    record.time = static_cast<std::uint32_t>(time);
+    Call(*message, record);
+  }
+
+  void Call(Msg message, platform::KBDLLHOOKSTRUCT record) {
+    // A hook procedure may unhook itself or others; walk a copy and skip the removed.
+    const auto hooks = m_hooks;
+    for (const auto& [handle, proc] : hooks) {
+      if (m_hooks.count(handle) == 0) continue;
+      platform::KBDLLHOOKSTRUCT copy = record;
+      try {
+        proc(platform::HC_ACTION, static_cast<WParam>(message), reinterpret_cast<LParam>(&copy));
+      } catch (...) {
+        // Must not unwind through the X event source.
+      }
+    }
+  }
+
+  std::unique_ptr<XConnection> m_x;
+  int m_opcode = 0;
+  KeyMessages m_keys;
+  platform::HookHandle m_lastHandle = 0;
+  std::map<platform::HookHandle, platform::CoreHookProc> m_hooks;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::KeyboardHook> MakeKeyboardHook() {
+  return std::make_unique<XKeyboardHook>();
+}
+
+}  // namespace corvane::linuxdesk

@@ -1,0 +1,60 @@
+#include "app/Client.h"
+
+#include "base/Guard.h"
+#include "bridge/PageScripts.h"
+#include "keyboard/KeyBoardHook.h"
+
+namespace corvane {
+
+void Client::Form_Unload(bool& cancel) {
+  // An address that cannot be read is handled like one that differs.
+  bool atStartAddress = false;
+  guarded([&] { atStartAddress = m_controls.wb.LocationURL() == m_url; });
+
+  if (!atStartAddress) {
+    if (m_exitMode == 0) {
+      cancel = true;
+      // Minimised first, so the resize handler keeps the state to restore on the way back.
+      guarded([&] { m_controls.form.SetWindowState(WindowState::Minimized); });
+      guarded([&] { m_controls.form.Hide(); });
+      if (!m_balloonShown) {
+        guarded([&] { F_TrayBalloon(LoadResString(101), LoadResString(102)); });
+        // Set even when the balloon failed: it is offered once per run, never retried.
+        m_balloonShown = true;
+      }
+      return;
+    }
+    if (m_exitMode == 1) guarded([&] { RunPageScript(bridge::LogoutScript()); });
+  }
+  ExitCleanUp();
+}
+
+// Releases what load acquired, in the order it was acquired; the window then unloads.
+void Client::ExitCleanUp() {
+  guarded([&] { HookObject()->ClearReg(); });
+  guarded([&] { HookObject()->DelWndHook(); });
+  guarded([&] { keyboard::RemoveKeyHook(); });
+  guarded([&] { RemoveTrayIcon(); });
+}
+
+void Client::F_ExitApp(std::int32_t mode) {
+  m_exitMode = mode;
+  for (platform::Form* form : m_services.app.Forms()) form->Unload();
+}
+
+void Client::subMenuSys_Click(std::int16_t index) {
+  trapped([&] {
+    if (index == 0) {
+      F_PopWindow();
+    } else if (index == 1) {
+      const std::u16string question = LoadResString(103);
+      const std::u16string title = m_services.app.Title();
+      const std::int32_t answer = m_services.app.MsgBox(
+          question, platform::vbOKCancel | platform::vbQuestion | platform::vbDefaultButton1,
+          title);
+      if (answer == platform::IDOK) F_ExitApp(1);
+    }
+  });
+}
+
+}  // namespace corvane

@@ -1,0 +1,26 @@
+#pragma once
+
+// The address the browser opens at start: the command-line text, or the console's login page,
+// followed by the version query the console reads.
+
+#include <string>
+#include <string_view>
+
+#include "platform/Application.h"
+
+namespace corvane::app {
+
+// The default console login address: http, the configured console host, "/login.php", no query.
+std::u16string DefaultLoginAddress();
+
+// The command-line text taken whole when it is not empty, otherwise the default login address.
+std::u16string StartBaseAddress(std::u16string_view commandLine);
+
+// `base` followed directly by "?v=vista&ver=" and the major, minor and revision numbers joined
+// without separators, even when `base` already has a query or fragment.
+std::u16string WithVersionSuffix(std::u16string_view base, const platform::VersionNumbers& version);
+
+std::u16string ComposeStartAddress(std::u16string_view commandLine,
+                                   const platform::VersionNumbers& version);
+
+}  // namespace corvane::app

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "base/Failure.h"
+#include "desk/CaptureSettings.h"
+
+namespace corvane::linuxdesk {
+namespace {
+
+TEST(CaptureSettings, EmptyValuesMeanTheWholeScreenAtOnceUnscaled) {
+  const auto r = ParseCaptureRequest(u"", u"", u"");
+  EXPECT_EQ(r.delayMs, 0);
+  EXPECT_FALSE(r.region);
+  EXPECT_EQ(r.maxWidth, 0);
+}
+
+TEST(CaptureSettings, ReadsDelayRegionAndWidth) {
+  const auto r = ParseCaptureRequest(u"250", u"10, 20,300 ,4", u"640");
+  EXPECT_EQ(r.delayMs, 250);
+  ASSERT_TRUE(r.region);
+  EXPECT_EQ(*r.region, (CaptureRegion{10, 20, 300, 4}));
+  EXPECT_EQ(r.maxWidth, 640);
+  const auto left = ParseCaptureRequest(u"0", u"-5,20,300,40", u"0");
+  ASSERT_TRUE(left.region);
+  EXPECT_EQ(*left.region, (CaptureRegion{-5, 20, 300, 40}));
+}
+
+TEST(CaptureSettings, MalformedValuesFail) {
+  const std::u16string_view regions[] = {u"1,2,3",    u"1,2,3,4,5", u"a,b,c,d",   u"1,2,0,4",
+                                         u"1,2,3,-4", u"1,,3,4",    u"1.5,2,3,4", u"../etc/passwd"};
+  for (auto region : regions)
+    EXPECT_THROW(ParseCaptureRequest(u"", region, u""), Failure)
+        << std::string(region.begin(), region.end());
+  EXPECT_THROW(ParseCaptureRequest(u"10001", u"", u""), Failure);
+  EXPECT_THROW(ParseCaptureRequest(u"-1", u"", u""), Failure);
+  EXPECT_THROW(ParseCaptureRequest(u"", u"", u"wide"), Failure);
+  EXPECT_THROW(ParseCaptureRequest(u"99999999999", u"", u""), Failure);
+}
+
+TEST(CaptureSettings, RegionIsClippedToTheScreen) {
+  EXPECT_EQ(ClipToScreen(std::nullopt, 1280, 1024), (CaptureRegion{0, 0, 1280, 1024}));
+  EXPECT_EQ(ClipToScreen(CaptureRegion{-10, -10, 50, 40}, 1280, 1024),
+            (CaptureRegion{0, 0, 40, 30}));
+  EXPECT_EQ(ClipToScreen(CaptureRegion{1200, 1000, 500, 500}, 1280, 1024),
+            (CaptureRegion{1200, 1000, 80, 24}));
+  EXPECT_FALSE(ClipToScreen(CaptureRegion{2000, 0, 10, 10}, 1280, 1024));
+}
+
+}  // namespace
+}  // namespace corvane::linuxdesk

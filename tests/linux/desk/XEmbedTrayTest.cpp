@@ -1,0 +1,82 @@
+// The XEmbed fallback in a real XEmbed tray (trayer), on a bus without a watcher.
+
+#include <gtest/gtest.h>
+
+#include "DeskTestSupport.h"
+#include "TrayTestSupport.h"
+#include "desk/DeskShell.h"
+
+namespace corvane::linuxdesk {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::SpinUntil;
+
+class XEmbedTray : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::HasDisplay()) GTEST_SKIP() << "no X display";
+    if (!testing::HasProgram("trayer") || !testing::HasProgram("xdotool"))
+      GTEST_SKIP() << "no trayer or xdotool";
+    m_tray = std::make_unique<testing::Child>(std::vector<std::string>{
+        "trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32",
+        "--SetDockType", "false", "--SetPartialStrut", "false", "--transparent", "false"});
+    m_shell = std::make_unique<DeskShell>(m_window.side, *m_icons, *m_codePage);
+  }
+  void TearDown() override {
+    m_shell.reset();
+    m_tray.reset();
+  }
+  XEmbedIcon* Icon() { return m_shell->tray()->FallbackOf({0x4242, 0}); }
+
+  testing::RecordingWindow m_window;
+  std::unique_ptr<Icons> m_icons = MakeIcons();
+  std::unique_ptr<platform::CodePage> m_codePage = MakeCodePage("C");
+  std::unique_ptr<DeskShell> m_shell;
+  std::unique_ptr<testing::Child> m_tray;
+};
+
+TEST_F(XEmbedTray, WithoutWatcherTheIconIsEmbeddedAndClicksBecomeMouseMessages) {
+  testing::Record r;
+  r.uFlags = 1 | 2 | 4;
+  r.hIcon = m_icons->Load(u"1").handle;
+  r.tip = "Tip";
+  ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_ADD, r.Bytes()));
+  ASSERT_NE(Icon(), nullptr);
+  EXPECT_EQ(m_shell->tray()->ItemOf({0x4242, 0}) == nullptr, !testing::HasSessionBus());
+  ASSERT_TRUE(SpinUntil([&] { return Icon()->IsEmbedded(); }, 10s));
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(SpinUntil([&] { return Icon()->Geometry(x, y, w, h) && w > 0; }));
+  const std::string cx = std::to_string(x + w / 2), cy = std::to_string(y + h / 2);
+  ASSERT_EQ(testing::RunTool({"xdotool", "mousemove", "--sync", cx, cy}), 0);
+  testing::SpinFor(100ms);
+  ASSERT_EQ(testing::RunTool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 2; }));
+  ASSERT_EQ(testing::RunTool({"xdotool", "click", "3"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 4; }));
+  std::vector<LParam> mouse;
+  for (const auto& m : m_window.messages) {
+    EXPECT_EQ(m.msg, 2025);
+    EXPECT_EQ(m.hWnd, 0x4242);
+    mouse.push_back(m.lParam);
+  }
+  EXPECT_EQ(mouse, (std::vector<LParam>{513, 514, 516, 517}));
+  EXPECT_EQ(m_window.messages[3].anchorX, x + w / 2);  // the menu opens where the click was
+  EXPECT_EQ(m_window.messages[3].anchorY, y + h / 2);
+
+  ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_DELETE, r.Bytes()));
+  EXPECT_EQ(Icon(), nullptr);
+}
+
+TEST(XEmbedIconMessages, ButtonsAndClicksMapToWindowsMouseMessages) {
+  const struct {
+    int button, clicks;
+    Msg message;
+  } cases[] = {{1, 1, 513}, {1, 0, 514}, {1, 2, 515}, {3, 1, 516}, {3, 0, 517}, {3, 2, 518},
+               {2, 1, 519}, {2, 0, 520}, {2, 2, 521}, {4, 1, 0},   {1, 3, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(XEmbedIcon::ButtonMessage(c.button, c.clicks), c.message) << c.button << c.clicks;
+}
+
+}  // namespace
+}  // namespace corvane::linuxdesk

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/StartAddress.h"
+#include "fake/FakePlatform.h"
+
+namespace corvane::app {
+namespace {
+
+TEST(StartAddress, DefaultLoginAddressIsHttpLoginPageWithoutQuery) {
+  const std::u16string address = DefaultLoginAddress();
+  EXPECT_EQ(address.rfind(u"http://", 0), 0u) << fake::Utf8(address);
+  EXPECT_GT(address.size(), std::u16string(u"http:///login.php").size());
+  EXPECT_TRUE(address.ends_with(u"/login.php")) << fake::Utf8(address);
+  EXPECT_EQ(address.find_first_of(u"?#"), std::u16string::npos);
+}
+
+struct AddressCase {
+  const char* name;
+  std::u16string commandLine;
+  platform::VersionNumbers version;
+  std::u16string expected;  // empty: the default login address followed by the suffix
+};
+
+class StartAddressCases : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(StartAddressCases, CommandLineTakenWholeThenVersionSuffixAppended) {
+  const AddressCase& c = GetParam();
+  const std::u16string expected =
+      c.expected.empty() ? DefaultLoginAddress() + u"?v=vista&ver=107" : c.expected;
+  EXPECT_EQ(fake::Utf8(ComposeStartAddress(c.commandLine, c.version)), fake::Utf8(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartAddressCases,
+                         ::testing::Values(AddressCase{"EmptyGivesLoginPage", u"", {1, 0, 7}, u""},
+                                           AddressCase{
+                                               "OwnQueryGetsSecondQuestionMark",
+                                               u"http://a.example/c.php?id=5",
+                                               {1, 0, 7},
+                                               u"http://a.example/c.php?id=5?v=vista&ver=107"},
+                                           AddressCase{"QuotesKept",
+                                                       u"\"http://a.example/\"",
+                                                       {1, 0, 7},
+                                                       u"\"http://a.example/\"?v=vista&ver=107"},
+                                           AddressCase{"DrivePathLikeAnyText",
+                                                       u"C:\\pages\\index.htm",
+                                                       {1, 0, 7},
+                                                       u"C:\\pages\\index.htm?v=vista&ver=107"},
+                                           AddressCase{"NotAnAddressKeptWithBlanks",
+                                                       u"two words ",
+                                                       {1, 0, 7},
+                                                       u"two words ?v=vista&ver=107"},
+                                           AddressCase{"FragmentStillGetsSuffix",
+                                                       u"http://a.example/#top",
+                                                       {1, 0, 7},
+                                                       u"http://a.example/#top?v=vista&ver=107"},
+                                           AddressCase{"VersionNumbersJoinedWithoutSeparators",
+                                                       u"http://a.example/",
+                                                       {1, 12, 3},
+                                                       u"http://a.example/?v=vista&ver=1123"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartAddress, BaseAndSuffixAreSeparateSteps) {
+  EXPECT_EQ(StartBaseAddress(u""), DefaultLoginAddress());
+  EXPECT_EQ(StartBaseAddress(u"x"), u"x");
+  EXPECT_EQ(WithVersionSuffix(u"", {2, 0, 10}), u"?v=vista&ver=2010");
+}
+
+}  // namespace
+}  // namespace corvane::app

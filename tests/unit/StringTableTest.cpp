@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "base/Failure.h"
+#include "fake/FakePlatform.h"
+#include "resources/StringTable.h"
+
+namespace corvane::resources {
+namespace {
+
+struct Entry {
+  std::int32_t id;
+  std::u16string_view english, chinesePRC, chineseTraditional;
+};
+
+constexpr Entry kEntries[] = {
+    {101, u"Run Corvane on background", u"后台运行Corvane", u"後臺運行Corvane"},
+    {102, u"Double click icon to view client,click quit in menu to exit client.",
+     u"双击图标可显示，右键菜单可退出", u"雙擊圖示可顯示，右鍵功能表可退出"},
+    {103, u"Quit Corvane?", u"是否退出Corvane？", u"是否退出Corvane？"},
+    {104, u"Corvane customer service system", u"Corvane客服系统", u"Corvane客服系統"},
+    {105, u"System", u"系统", u"系統"},
+    {106, u"View", u"显示", u"顯示"},
+    {107, u"Quit", u"退出", u"退出"},
+};
+
+TEST(StringTable, EveryEntryReadsItsTextInEachOfTheFourLanguages) {
+  for (const Entry& e : kEntries) {
+    SCOPED_TRACE(e.id);
+    EXPECT_EQ(fake::Utf8(LoadString(kLangEnglishUS, e.id)), fake::Utf8(e.english));
+    EXPECT_EQ(fake::Utf8(LoadString(kLangChinesePRC, e.id)), fake::Utf8(e.chinesePRC));
+    EXPECT_EQ(fake::Utf8(LoadString(kLangChineseTaiwan, e.id)), fake::Utf8(e.chineseTraditional));
+    EXPECT_EQ(fake::Utf8(LoadString(kLangChineseHongKong, e.id)), fake::Utf8(e.chineseTraditional));
+  }
+}
+
+TEST(StringTable, OtherLanguagesReadTheEnglishTexts) {
+  for (std::uint16_t language : {0, 1031, 1036, 1041, 2057, 4100, 65535}) {
+    SCOPED_TRACE(language);
+    for (const Entry& e : kEntries) EXPECT_EQ(LoadString(language, e.id), e.english);
+  }
+}
+
+TEST(StringTable, IdOutsideTheTableFails) {
+  for (std::int32_t id : {0, 100, 108, -101}) {
+    EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;
+    EXPECT_THROW(LoadString(kLangChinesePRC, id), Failure) << id;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::resources
