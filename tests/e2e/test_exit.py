@@ -9,7 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import wmrequest  # noqa: E402
 from harness.case import E2ECase, main  # noqa: E402
 from harness.procs import holds_for, wait_until  # noqa: E402
-from harness.x11 import Window, keys, managed_windows, window_pid  # noqa: E402
+from harness.x11 import Window, keys, windows_of  # noqa: E402
 
 QUESTION_CAPTION = "Corvane"
 MENU_AT = (1100, 40)  # where the panel says it was clicked
@@ -23,12 +23,9 @@ class Exit(E2ECase):
 
     def question_box(self, shell):
         def find():
-            for xid in managed_windows(self.desktop):
-                if window_pid(self.desktop, xid) == shell.proc.pid and xid != shell.window.xid:
-                    w = Window(self.desktop, xid)
-                    if w.title() == QUESTION_CAPTION:
-                        return w
-            return None
+            boxes = [Window(self.desktop, xid) for xid in windows_of(self.desktop, shell.proc.pid)
+                     if xid != shell.window.xid]
+            return next((w for w in boxes if w.title() == QUESTION_CAPTION), None)
         return wait_until(find, 10, "the question box")
 
     def choose_quit(self, shell, item):

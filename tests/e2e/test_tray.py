@@ -97,7 +97,8 @@ class Tray(E2ECase):
         self.assertEqual([(HIDE_TITLE, HIDE_TEXT)], self.desktop.notifications()[before:])
 
     def test_flashicon_behind_another_window_flashes_until_the_window_comes_to_front(self):
-        other = self.open_other_window()
+        self.open_other_window()
+        self.assertFalse(self.window.is_active())
         self.server.command("flashicon")
         flashes = sample(self.window.demands_attention, 3.0)
         self.assertGreaterEqual(changes(flashes), 3, f"attention flips: {flashes}")

@@ -11,7 +11,7 @@ from . import procs
 from .desktop import Desktop
 from .pageserver import PageServer
 from .shell import BIN_DIR, Shell
-from .x11 import Window
+from .x11 import Window, windows_of
 
 SKIPPED = 77  # what ctest's SKIP_RETURN_CODE of these tests is set to
 
@@ -26,6 +26,7 @@ class E2ECase(unittest.TestCase):
     tray = "sni"
     desktop = None
     server = None
+    _others = 0  # other windows opened so far
 
     @classmethod
     def setUpClass(cls):
@@ -70,27 +71,19 @@ class E2ECase(unittest.TestCase):
 
     def open_other_window(self, title="e2e other"):
         """Another application's window, put in front; it logs the keys it receives."""
-        log = os.path.join(self.desktop.home, f"keys-{len(self._others())}.log")
+        E2ECase._others += 1
+        log = os.path.join(self.desktop.home, f"keys-{E2ECase._others}.log")
         proc = procs.spawn([sys.executable, os.path.join(os.path.dirname(__file__), "..",
                                                          "tools", "other_window.py"), title, log],
                            env=self.desktop.env)
         self.addCleanup(procs.stop, proc)
-        xid = procs.wait_until(lambda: self._window_of(proc.pid), 15, "the other window")
+        xid = procs.wait_until(lambda: windows_of(self.desktop, proc.pid)[:1], 15,
+                               "the other window")[0]
         other = Window(self.desktop, xid)
         other.key_log = log
         other.activate()
         procs.wait_until(other.is_active, 10, "the other window in front")
         return other
-
-    def _others(self):
-        return [f for f in os.listdir(self.desktop.home) if f.startswith("keys-")]
-
-    def _window_of(self, pid):
-        from .x11 import managed_windows, window_pid
-        for xid in managed_windows(self.desktop):
-            if window_pid(self.desktop, xid) == pid:
-                return xid
-        return None
 
 
 def main(time_limit=240):

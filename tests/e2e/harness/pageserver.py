@@ -181,7 +181,7 @@ class PageServer:
                 if left <= 0:
                     raise AssertionError(
                         f"timed out after {timeout:g} s waiting for {what}; the page reported "
-                        f"{self.reports[after:][-8:]}")
+                        f"{self.reports[after:][-8:]}; last requests {self.requests[-8:]}")
                 self._cond.wait(left)
 
     def wait_request(self, predicate, timeout=10, what="a request"):

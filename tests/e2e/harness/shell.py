@@ -3,7 +3,7 @@
 import os
 
 from . import procs
-from .x11 import Window, managed_windows, window_pid
+from .x11 import Window, windows_of
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(
     __file__)))))
@@ -53,10 +53,8 @@ class Shell:
     def _find_window(self):
         if not procs.alive(self.proc):
             raise AssertionError(f"the shell ended at start: {self.log_tail()}")
-        for xid in managed_windows(self.desktop):
-            if window_pid(self.desktop, xid) == self.proc.pid:
-                return xid
-        return None
+        found = windows_of(self.desktop, self.proc.pid)
+        return found[0] if found else None
 
     def stop(self):
         procs.stop(self.proc)

@@ -107,6 +107,11 @@ def window_pid(desktop, xid):
     return int(m.group(1)) if m else None
 
 
+def windows_of(desktop, pid):
+    """The managed top-level windows of a process, as the window manager lists them."""
+    return [xid for xid in managed_windows(desktop) if window_pid(desktop, xid) == pid]
+
+
 def keys(desktop, *steps):
     """Injects keys: each step is an xdotool argument list such as ("keydown", "shift")."""
     argv = ["xdotool"]
