@@ -1,0 +1,78 @@
+#include "FormApplication.h"
+
+#include "LocaleRules.h"
+#include "TextConversion.h"
+#include "base/Failure.h"
+
+namespace corvane::linuxwin {
+
+FormApplication::FormApplication(MainWindow& form, std::u16string commandLine, std::u16string path)
+    : m_form(form), m_commandLine(std::move(commandLine)), m_path(std::move(path)) {}
+
+platform::VersionNumbers FormApplication::Version() {
+  // The fourth part of the project version is the form library's revision.
+  return {CORVANE_VERSION_MAJOR, CORVANE_VERSION_MINOR, CORVANE_VERSION_TWEAK};
+}
+
+std::intptr_t FormApplication::hInstance() {
+  // Nothing on this desktop takes a module instance; any non-zero value will do.
+  return reinterpret_cast<std::intptr_t>(this);
+}
+
+void FormApplication::DoEvents() {
+  for (int i = 0; i < kMaxEventsPerYield && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+}
+
+std::vector<platform::Form*> FormApplication::Forms() {
+  if (!m_form.Loaded()) return {};
+  return {&m_form};
+}
+
+std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t buttons,
+                                     std::u16string_view title) {
+  const std::int32_t buttonSet = buttons & 0xF;
+  if (buttonSet != 0 && buttonSet != platform::vbOKCancel)
+    throw Failure("only OK and OK/Cancel boxes are offered");
+  GtkMessageType icon = GTK_MESSAGE_OTHER;
+  switch (buttons & 0x70) {
+    case 16:
+      icon = GTK_MESSAGE_ERROR;
+      break;
+    case platform::vbQuestion:
+      icon = GTK_MESSAGE_QUESTION;
+      break;
+    case 48:
+      icon = GTK_MESSAGE_WARNING;
+      break;
+    case 64:
+      icon = GTK_MESSAGE_INFO;
+      break;
+    default:
+      break;
+  }
+  GtkWindow* parent = m_form.Visible() ? m_form.Window() : nullptr;
+  GtkWidget* dialog = gtk_message_dialog_new(
+      parent, GTK_DIALOG_MODAL, icon,
+      buttonSet == platform::vbOKCancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+      ToUtf8(prompt).c_str());
+  const std::u16string caption = title.empty() ? Title() : std::u16string(title);
+  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+  // The default button also has the focus, so Return answers with it.
+  const bool secondIsDefault = buttonSet == platform::vbOKCancel && (buttons & 0x300) == 0x100;
+  const int defaultResponse = secondIsDefault ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK;
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), defaultResponse);
+  if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), defaultResponse))
+    gtk_widget_grab_focus(button);
+  g_object_ref(dialog);
+  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  g_object_unref(dialog);
+  if (response == GTK_RESPONSE_OK) return platform::IDOK;
+  return buttonSet == platform::vbOKCancel ? platform::IDCANCEL : platform::IDOK;
+}
+
+std::u16string EnvironmentLocale::LowerCase(std::u16string_view text) {
+  return LowerCaseText(text);
+}
+
+}  // namespace corvane::linuxwin

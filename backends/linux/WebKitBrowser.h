@@ -1,0 +1,53 @@
+#pragma once
+
+// The browser control `wb`: a WebKitWebView in the main window's layout. Every navigation
+// decision of the engine (top page, frames, new-window requests) is raised as the
+// before-navigate event; a script call waits in a nested loop until the engine has run it.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "EventRelay.h"
+#include "platform/Browser.h"
+
+namespace corvane::linuxwin {
+
+class WebKitBrowser final : public platform::Browser {
+ public:
+  // Longest wait for a script call to come back.
+  static constexpr int kScriptTimeoutMs = 5000;
+
+  WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t left, std::int32_t top,
+                std::int32_t width, std::int32_t height);
+  ~WebKitBrowser() override;
+  WebKitBrowser(const WebKitBrowser&) = delete;
+  WebKitBrowser& operator=(const WebKitBrowser&) = delete;
+
+  WebKitWebView* View() const { return WEBKIT_WEB_VIEW(m_view); }
+
+  void Navigate2(const std::u16string& url) override;
+  void ExecScript(std::u16string_view code, std::u16string_view language) override;
+  std::u16string LocationURL() override;
+  float Width() override { return static_cast<float>(m_width); }
+  float Height() override { return static_cast<float>(m_height); }
+  void Move(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
+
+ private:
+  WebKitWebView& Alive();
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+
+  EventRelay& m_relay;
+  GtkLayout* m_layout;
+  GtkWidget* m_view;
+  std::int32_t m_width, m_height;  // twips, as last placed
+  bool m_hasDocument = false;
+  bool m_destroyed = false;
+};
+
+}  // namespace corvane::linuxwin

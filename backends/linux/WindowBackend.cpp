@@ -1,0 +1,56 @@
+#include "WindowBackend.h"
+
+#include "TextConversion.h"
+#include "Twips.h"
+#include "app/ClientDesign.h"
+
+namespace corvane::linuxwin {
+
+void NameProgram() {
+  g_set_prgname("corvane");
+  gdk_set_program_class("Corvane");
+}
+
+WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)
+    : form(relay, procedures, icons, ToPixels(design::kClientWidth),
+           ToPixels(design::kClientHeight)),
+      wb(relay, form.Layout(), design::kBrowserLeft, design::kBrowserTop, design::kBrowserWidth,
+         design::kBrowserHeight),
+      c_timeout(relay, &platform::FormEvents::c_timeout_Timer, design::kTimeoutInterval,
+                design::kTimeoutEnabled),
+      c_flashTaskBar(relay, &platform::FormEvents::c_flashTaskBar_Timer, design::kFlashInterval,
+                     design::kFlashEnabled),
+      c_btnFocus(form.Layout(), design::kFocusButtonWidth, design::kFocusButtonHeight,
+                 design::kFocusButtonEnabled, design::kFocusButtonVisible),
+      menuSys(design::kMenuCaption, {std::u16string(design::kMenuItemCaptions[0]),
+                                     std::u16string(design::kMenuItemCaptions[1])}),
+      app(form, ToUtf16(start.commandLine), ToUtf16(start.executableDir)),
+      resources(icons, StringLanguageOf(start.messagesLocale)),
+      locale(DecimalSeparatorOf(start.numericLocale)) {
+  form.AddUnloadAction([this] {
+    c_timeout.Dispose();
+    c_flashTaskBar.Dispose();
+  });
+  // The window's icon at creation is the application icon.
+  guarded([&] { form.SetIcon(icons.Load(design::kAppIcon)); });
+  windowSide.sendMessage = [this](Handle hWnd, Msg msg, WParam wParam, LParam lParam) {
+    return procedures.Deliver(hWnd, msg, wParam, lParam);
+  };
+  windowSide.setPopupAnchor = [this](int x, int y) { form.SetPopupAnchor(x, y); };
+}
+
+platform::ClientControls WindowBackend::Controls(platform::CaptureControl& capture) {
+  return platform::ClientControls{form,         wb,         c_timeout, c_flashTaskBar, c_btnFocus,
+                                  c_normalIcon, c_grayIcon, menuSys,   capture};
+}
+
+void WindowBackend::Realize() {
+  form.Realize();
+}
+
+void WindowBackend::ShowNormal() {
+  if (!form.Loaded()) return;
+  guarded([&] { form.Show(); });
+}
+
+}  // namespace corvane::linuxwin

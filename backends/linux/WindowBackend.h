@@ -1,0 +1,65 @@
+#pragma once
+
+// The window side of the Linux backend, built once: the main window with its controls, the
+// form library's application services, the desktop and the window procedures. The composition
+// root adds the desk services and hands both to the core.
+
+#include <memory>
+#include <string>
+
+#include "EventRelay.h"
+#include "FormApplication.h"
+#include "FormControls.h"
+#include "LocaleRules.h"
+#include "MainWindow.h"
+#include "NoModules.h"
+#include "WebKitBrowser.h"
+#include "WindowProcedureTable.h"
+#include "X11Desktop.h"
+#include "desk/DeskServices.h"
+#include "platform/Platform.h"
+
+namespace corvane::linuxwin {
+
+struct StartInfo {
+  std::string commandLine;     // the arguments after the program name, joined by one blank
+  std::string executableDir;   // where the program lives
+  std::string messagesLocale;  // LC_ALL / LC_MESSAGES / LANG
+  std::string numericLocale;   // LC_ALL / LC_NUMERIC / LANG
+};
+
+// Names the program for the desktop (WM_CLASS "corvane", "Corvane"); before any window exists.
+void NameProgram();
+
+struct WindowBackend {
+  WindowBackend(linuxdesk::Icons& icons, const StartInfo& start);
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  // The form's controls as the core takes them, with the capture control from the desk side.
+  platform::ClientControls Controls(platform::CaptureControl& capture);
+
+  // Realizes the window and its controls, so that handles exist before load.
+  void Realize();
+  // Shows the window in its normal state after load.
+  void ShowNormal();
+
+  EventRelay relay;
+  WindowProcedureTable procedures{relay};
+  MainWindow form;
+  WebKitBrowser wb;
+  GlibTimer c_timeout;
+  GlibTimer c_flashTaskBar;
+  FocusButton c_btnFocus;
+  PictureHolder c_normalIcon;
+  PictureHolder c_grayIcon;
+  ItemMenu menuSys;
+  FormApplication app;
+  IconResources resources;
+  EnvironmentLocale locale;
+  X11Desktop desktop{form};
+  NoModules modules;
+  linuxdesk::WindowSide windowSide;
+};
+
+}  // namespace corvane::linuxwin

@@ -1,0 +1,134 @@
+#include <algorithm>
+
+#include "DesktopTestSupport.h"
+#include "TextConversion.h"
+
+namespace corvane::linuxwin::test {
+namespace {
+
+class BrowserTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    pages = std::make_unique<PageServer>();
+    ASSERT_TRUE(pages->Running()) << "no page server";
+    pages->Write("index.html",
+                 "<html><head><title>index</title></head><body>index"
+                 "<iframe id='f'></iframe></body></html>");
+    pages->Write("frame.html",
+                 "<html><body onload=\"parent.document.title='frame loaded'\">frame</body></html>");
+    pages->Write("other.html", "<html><head><title>other</title></head><body>o</body></html>");
+    ShowWindow();
+  }
+  void TearDown() override {
+    DesktopTest::TearDown();
+    pages.reset();
+  }
+
+  std::string Title() {
+    const char* title = webkit_web_view_get_title(backend->wb.View());
+    return title ? title : "";
+  }
+  bool Saw(const std::string& url) {
+    const std::u16string wanted = ToUtf16(url);
+    return std::find(events.navigations.begin(), events.navigations.end(), wanted) !=
+           events.navigations.end();
+  }
+  void LoadIndex() {
+    backend->wb.Navigate2(ToUtf16(pages->Url("index.html")));
+    ASSERT_TRUE(WaitUntil([&] { return Title() == "index"; }, 10000))
+        << "page never loaded: " << ToUtf8(backend->wb.LocationURL()) << " title " << Title()
+        << " loading " << webkit_web_view_is_loading(backend->wb.View());
+  }
+
+  std::unique_ptr<PageServer> pages;
+};
+
+TEST_F(BrowserTest, TheStartAddressPassesTheNavigationDecisionAndLoads) {
+  LoadIndex();
+  ASSERT_FALSE(events.navigations.empty());
+  EXPECT_EQ(events.navigations.front(), ToUtf16(pages->Url("index.html")));
+  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(pages->Url("index.html")));
+}
+
+TEST_F(BrowserTest, CancelStopsTheTopPageNavigation) {
+  LoadIndex();
+  events.onBeforeNavigate = [](const std::u16string& url, bool& cancel) {
+    cancel = url.find(u"other.html") != std::u16string::npos;
+  };
+  backend->wb.Navigate2(ToUtf16(pages->Url("other.html")));
+  ASSERT_TRUE(WaitUntil([&] { return Saw(pages->Url("other.html")); }));
+  Pump(500);
+  EXPECT_EQ(Title(), "index");
+  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(pages->Url("index.html")));
+}
+
+TEST_F(BrowserTest, FrameNavigationsAreDecidedAndCancelKeepsTheFrameEmpty) {
+  LoadIndex();
+  events.onBeforeNavigate = [](const std::u16string& url, bool& cancel) {
+    cancel = url.find(u"frame.html?blocked") != std::u16string::npos;
+  };
+  backend->wb.ExecScript(u"document.getElementById('f').src='frame.html?blocked'", u"JavaScript");
+  ASSERT_TRUE(WaitUntil([&] { return Saw(pages->Url("frame.html") + "?blocked"); }));
+  Pump(500);
+  EXPECT_EQ(Title(), "index");
+
+  backend->wb.ExecScript(u"document.getElementById('f').src='frame.html?allowed'", u"JavaScript");
+  ASSERT_TRUE(WaitUntil([&] { return Title() == "frame loaded"; }, 10000));
+  EXPECT_TRUE(Saw(pages->Url("frame.html") + "?allowed"));
+  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(pages->Url("index.html")));
+}
+
+TEST_F(BrowserTest, AScriptStartedCommandNavigationArrivesAsTheEngineReportsIt) {
+  LoadIndex();
+  events.onBeforeNavigate = [](const std::u16string& url, bool& cancel) {
+    cancel = url.find(u"[CMD]") != std::u16string::npos;
+  };
+  backend->wb.ExecScript(u"location.href='[CMD]balloon,Hello World'", u"JavaScript");
+  const std::string expected = pages->Url("[CMD]balloon,Hello%20World");
+  ASSERT_TRUE(WaitUntil([&] { return Saw(expected); })) << "got " << events.navigations.size();
+  Pump(300);
+  EXPECT_EQ(Title(), "index");
+  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(pages->Url("index.html")));
+}
+
+TEST_F(BrowserTest, AScriptCallHasRunWhenItReturns) {
+  // The page's message comes back on the same channel as the script's completion, before it.
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(backend->wb.View());
+  ASSERT_TRUE(webkit_user_content_manager_register_script_message_handler(content, "probe"));
+  int received = 0;
+  g_signal_connect(content, "script-message-received::probe",
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*,
+                                  gpointer count) { ++*static_cast<int*>(count); }),
+                   &received);
+  LoadIndex();
+  backend->wb.ExecScript(u"try{window.webkit.messageHandlers.probe.postMessage(6*7);}catch(e){}",
+                         u"JavaScript");
+  EXPECT_EQ(received, 1);
+  g_signal_handlers_disconnect_by_data(content, &received);
+}
+
+TEST_F(BrowserTest, AScriptCallFailsWithoutADocumentOrForTextTheEngineRefuses) {
+  EXPECT_THROW(backend->wb.ExecScript(u"document.title='x'", u"JavaScript"), Failure);
+  LoadIndex();
+  EXPECT_THROW(backend->wb.ExecScript(u"this is not script(", u"JavaScript"), Failure);
+  EXPECT_THROW(backend->wb.ExecScript(u"document.title='x'", u"VBScript"), Failure);
+  EXPECT_EQ(Title(), "index");
+}
+
+TEST_F(BrowserTest, MoveSizesTheViewInTwips) {
+  EXPECT_EQ(backend->wb.Width(), 4095.0f);
+  EXPECT_EQ(backend->wb.Height(), 3015.0f);
+  backend->wb.Move(0, 0, 3000, 1500);
+  EXPECT_EQ(backend->wb.Width(), 3000.0f);
+  EXPECT_EQ(backend->wb.Height(), 1500.0f);
+  GtkWidget* view = GTK_WIDGET(backend->wb.View());
+  EXPECT_TRUE(WaitUntil([&] {
+    return gtk_widget_get_allocated_width(view) == 200 &&
+           gtk_widget_get_allocated_height(view) == 100;
+  }));
+}
+
+}  // namespace
+}  // namespace corvane::linuxwin::test

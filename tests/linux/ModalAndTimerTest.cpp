@@ -1,0 +1,169 @@
+#include <X11/keysym.h>
+
+#include "DesktopTestSupport.h"
+
+namespace corvane::linuxwin::test {
+namespace {
+
+class ModalTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!NeedsWindowManager()) GTEST_SKIP() << "no window manager on the display";
+    ShowWindow();
+  }
+
+  // Presses `keys` once `ready` holds, from inside whatever nested loop then runs.
+  void PressWhen(std::function<bool()> ready, std::vector<unsigned> keys) {
+    m_ready = std::move(ready);
+    m_keys = std::move(keys);
+    m_deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    m_poll = g_timeout_add(50, &ModalTest::Poll, this);
+  }
+  void TearDown() override {
+    if (m_poll != 0) g_source_remove(m_poll);
+    DesktopTest::TearDown();
+  }
+
+  static GtkWidget* OpenDialog() {
+    GList* all = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* w = all; w != nullptr; w = w->next)
+      if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)) &&
+          gtk_window_is_active(GTK_WINDOW(w->data)))
+        found = GTK_WIDGET(w->data);
+    g_list_free(all);
+    return found;
+  }
+  static GtkWidget* OpenMenu() {
+    GList* all = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* w = all; w != nullptr; w = w->next)
+      if (gtk_window_get_window_type(GTK_WINDOW(w->data)) == GTK_WINDOW_POPUP &&
+          gtk_widget_get_mapped(GTK_WIDGET(w->data)) &&
+          GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(w->data))))
+        found = GTK_WIDGET(w->data);
+    g_list_free(all);
+    return found;
+  }
+
+ private:
+  static gboolean Poll(gpointer self) {
+    auto& test = *static_cast<ModalTest*>(self);
+    if (!test.m_ready()) {
+      if (g_get_monotonic_time() < test.m_deadline) return G_SOURCE_CONTINUE;
+      // Never leave the test hanging in a nested loop.
+      ADD_FAILURE() << "the dialog or menu never showed up";
+      if (GtkWidget* menu = OpenMenu())
+        gtk_menu_popdown(GTK_MENU(gtk_bin_get_child(GTK_BIN(menu))));
+      GList* all = gtk_window_list_toplevels();
+      for (GList* w = all; w != nullptr; w = w->next)
+        if (GTK_IS_DIALOG(w->data)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
+      g_list_free(all);
+      test.m_poll = 0;
+      return G_SOURCE_REMOVE;
+    }
+    Pump(100);  // let the grab and focus settle
+    for (unsigned key : test.m_keys) XView::Key(key);
+    test.m_poll = 0;
+    return G_SOURCE_REMOVE;
+  }
+  std::function<bool()> m_ready;
+  std::vector<unsigned> m_keys;
+  guint m_poll = 0;
+  gint64 m_deadline = 0;
+};
+
+TEST_F(ModalTest, TheQuestionBoxIsAnsweredOkByReturnAndCancelByEscape) {
+  const std::int32_t style =
+      platform::vbOKCancel | platform::vbQuestion | platform::vbDefaultButton1;
+  PressWhen([] { return OpenDialog() != nullptr; }, {XK_Return});
+  EXPECT_EQ(backend->app.MsgBox(u"Quit Corvane?", style, u"Corvane"), platform::IDOK);
+  PressWhen([] { return OpenDialog() != nullptr; }, {XK_Escape});
+  EXPECT_EQ(backend->app.MsgBox(u"Quit Corvane?", style, u"Corvane"), platform::IDCANCEL);
+}
+
+TEST_F(ModalTest, TheQuestionBoxCarriesTitleQuestionIconAndOkAsDefault) {
+  std::string title;
+  GtkMessageType type = GTK_MESSAGE_OTHER;
+  PressWhen(
+      [&] {
+        GtkWidget* dialog = OpenDialog();
+        if (dialog == nullptr) return false;
+        title = gtk_window_get_title(GTK_WINDOW(dialog));
+        g_object_get(dialog, "message-type", &type, nullptr);
+        return true;
+      },
+      {XK_Return});
+  EXPECT_EQ(backend->app.MsgBox(u"Quit Corvane?", platform::vbOKCancel | platform::vbQuestion,
+                                u"Corvane"),
+            platform::IDOK);
+  EXPECT_EQ(title, "Corvane");
+  EXPECT_EQ(type, GTK_MESSAGE_QUESTION);
+}
+
+TEST_F(ModalTest, APopupMenuRaisesTheChosenItemsClickBeforeItReturns) {
+  backend->menuSys.SetItemCaption(0, u"View");
+  backend->menuSys.SetItemCaption(1, u"Quit");
+  PressWhen([] { return OpenMenu() != nullptr; }, {XK_Down, XK_Down, XK_Return});
+  backend->form.PopupMenu(backend->menuSys);
+  ASSERT_FALSE(events.log.empty());
+  EXPECT_EQ(events.log.back(), "Click 1");
+
+  const auto clicks = events.log.size();
+  PressWhen([] { return OpenMenu() != nullptr; }, {XK_Escape});
+  backend->form.PopupMenu(backend->menuSys);
+  EXPECT_EQ(events.log.size(), clicks);  // dismissed: no click
+}
+
+TEST_F(ModalTest, APopupMenuOpensAtTheTraysAnchor) {
+  backend->windowSide.setPopupAnchor(200, 150);
+  int x = -1, y = -1;
+  PressWhen(
+      [&] {
+        GtkWidget* menu = OpenMenu();
+        if (menu == nullptr) return false;
+        gtk_window_get_position(GTK_WINDOW(menu), &x, &y);
+        return true;
+      },
+      {XK_Escape});
+  backend->form.PopupMenu(backend->menuSys);
+  EXPECT_NEAR(x, 200, 2);
+  EXPECT_NEAR(y, 150, 2);
+}
+
+TEST_F(DesktopTest, DoEventsRunsWhatIsWaitingThenReturns) {
+  int ran = 0;
+  for (int i = 0; i < 3; ++i)
+    g_idle_add(
+        +[](gpointer count) -> gboolean {
+          ++*static_cast<int*>(count);
+          return G_SOURCE_REMOVE;
+        },
+        &ran);
+  backend->app.DoEvents();
+  EXPECT_EQ(ran, 3);
+}
+
+TEST_F(DesktopTest, TimersTickAtTheirIntervalWhileEnabled) {
+  EXPECT_TRUE(backend->c_timeout.Enabled());
+  EXPECT_EQ(backend->c_timeout.Interval(), 2000);
+  EXPECT_FALSE(backend->c_flashTaskBar.Enabled());
+  EXPECT_EQ(backend->c_flashTaskBar.Interval(), 600);
+
+  backend->c_timeout.SetInterval(40);
+  backend->c_flashTaskBar.SetInterval(40);
+  Pump(300);
+  EXPECT_GE(events.timeouts, 3);
+  EXPECT_EQ(events.flashes, 0);  // disabled
+
+  // A tick that disables its own timer is the last one.
+  events.onFlash = [&] { backend->c_flashTaskBar.SetEnabled(false); };
+  backend->c_flashTaskBar.SetEnabled(true);
+  Pump(300);
+  EXPECT_EQ(events.flashes, 1);
+}
+
+}  // namespace
+}  // namespace corvane::linuxwin::test
