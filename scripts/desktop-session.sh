@@ -21,6 +21,8 @@ start_desktop_session() {
   local with_tray=""
   [ "${1:-}" = "--tray" ] && with_tray=1
   desktop_dir=$(mktemp -d "${TMPDIR:-/tmp}/corvane-desktop.XXXXXX")
+  # No accessibility bus: nothing here reads it, and its launcher would outlive the session.
+  export NO_AT_BRIDGE=1
 
   # Xvfb picks a free display number itself and writes it once it accepts clients.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \

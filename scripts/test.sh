@@ -16,16 +16,18 @@ cmake --build --preset ci -j "$jobs"
 source scripts/desktop-session.sh
 finish() {
   local rc=$?
-  stop_desktop_session
-  # Anything a test left behind is still our descendant: end it.
-  local left
-  left=$(_descendants $$)
+  # What a test left behind, and services the session bus started, are our descendants still:
+  # end them while the bus still holds them, then the session itself.
+  local pid left=""
+  for pid in $(_descendants $$); do
+    [[ " ${desktop_pids[*]} " == *" $pid "* ]] || left+="$pid "
+  done
   if [ -n "$left" ]; then
-    echo "ending processes the tests left running: $left" >&2
     kill $left 2>/dev/null || true
     sleep 1
     kill -9 $left 2>/dev/null || true
   fi
+  stop_desktop_session
   exit "$rc"
 }
 _descendants() {
