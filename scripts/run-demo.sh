@@ -43,7 +43,8 @@ for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 base="http://127.0.0.1:$(cat "$work/port")"
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${CORVANE_DEMO_TOUR:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  echo "Demo console at $base/login.php; quit the shell from its tray menu to end the demo."
+  echo "Demo console at $base/login.php. To end the demo, close the window on the sign-in"
+  echo "page, or choose Quit in the tray menu."
   build/bin/corvane "$base/login.php" &
   shell_pid=$!
   wait "$shell_pid" || true

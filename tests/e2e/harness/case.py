@@ -30,11 +30,10 @@ class E2ECase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if E2ECase.desktop is None or E2ECase.desktop.tray_kind != cls.tray:
-            if E2ECase.desktop is not None:
-                E2ECase.desktop.stop()
+        if E2ECase.desktop is None:
             E2ECase.desktop = Desktop(tray=cls.tray).start()
             E2ECase.server = PageServer()
+        assert E2ECase.desktop.tray_kind == cls.tray, "one kind of tray per test file"
         cls.desktop = E2ECase.desktop
         cls.server = E2ECase.server
 
@@ -48,26 +47,17 @@ class E2ECase(unittest.TestCase):
                          "commands that reached the server instead of the shell")
 
     def start_shell(self, address="/start", **kw):
+        """A shell for this case only, stopped when the case ends."""
         shell = Shell(self.desktop, self.server, address, **kw)
         self.addCleanup(shell.stop)
-        try:
-            shell.start()
-        except BaseException:
-            print(shell.log_tail(), file=sys.stderr)
-            raise
-        return shell
+        return _started(shell)
 
     @classmethod
     def start_class_shell(cls, address="/start", **kw):
         """One shell for all cases of a class, for cases that do not disturb one another."""
         shell = Shell(cls.desktop, cls.server, address, **kw)
         cls.addClassCleanup(shell.stop)
-        try:
-            shell.start()
-        except BaseException:
-            print(shell.log_tail(), file=sys.stderr)
-            raise
-        return shell
+        return _started(shell)
 
     def open_other_window(self, title="e2e other"):
         """Another application's window, put in front; it logs the keys it receives."""
@@ -84,6 +74,14 @@ class E2ECase(unittest.TestCase):
         other.activate()
         procs.wait_until(other.is_active, 10, "the other window in front")
         return other
+
+
+def _started(shell):
+    try:
+        return shell.start()
+    except BaseException:
+        print(shell.log_tail(), file=sys.stderr)  # what the shell said before it failed
+        raise
 
 
 def main(time_limit=240):
