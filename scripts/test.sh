@@ -1,17 +1,46 @@
 #!/usr/bin/env bash
 # Builds the shell and runs every test: unit tests on the fake platform, backend tests and the
-# end-to-end suite under a private X display, window manager and D-Bus session.
+# end-to-end suite. Everything runs on a private X display, window manager, session bus and
+# notification daemon brought up here; the end-to-end files bring up desktops of their own
+# beside it so they can run in parallel. Nothing outlives the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
 cmake --preset ci
-cmake --build --preset ci -j "$(nproc)"
+cmake --build --preset ci -j "$jobs"
 
-# Every display, bus and daemon the tests need comes up here and goes away with this script.
 source scripts/desktop-session.sh
+finish() {
+  local rc=$?
+  # What a test left behind, and services the session bus started, are our descendants still:
+  # end them while the bus still holds them, then the session itself.
+  local pid left=""
+  for pid in $(_descendants $$); do
+    [[ " ${desktop_pids[*]} " == *" $pid "* ]] || left+="$pid "
+  done
+  if [ -n "$left" ]; then
+    kill $left 2>/dev/null || true
+    sleep 1
+    kill -9 $left 2>/dev/null || true
+  fi
+  stop_desktop_session
+  exit "$rc"
+}
+_descendants() {
+  local child
+  for child in $(pgrep -P "$1" 2>/dev/null); do
+    [ "$child" = "$BASHPID" ] && continue
+    _descendants "$child"
+    echo -n "$child "
+  done
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
 start_desktop_session
-trap stop_desktop_session EXIT
 
-ctest --preset ci -j "$(nproc)"
+# The whole run stays well under half an hour even if something hangs.
+timeout --kill-after=30 1200 ctest --preset ci -j "$jobs"

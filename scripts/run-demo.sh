@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the shell and runs it on the bundled demo console.
+#
+# With a display, the window opens on the demo's sign-in page and stays until you quit it (tray
+# menu Quit, or the console's "exit" command). Without one (a server, CI), the shell runs on a
+# private display with a short unattended tour of the console; a screenshot of it is saved and
+# its path printed. Either way nothing is left running afterwards.
+#
+#   CORVANE_DEMO_TOUR=1   take the tour even when a display is there
+#   CORVANE_DEMO_SHOT     where the tour's screenshot goes (default build/demo-tour.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+bash scripts/install-deps.sh
+cmake --preset default
+cmake --build --preset default -j "$(nproc)"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-demo.XXXXXX")
+server_pid=""
+shell_pid=""
+session=""
+stop_pid() {  # stop_pid PID: ends it, waiting 5 s at most before killing it
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+cleanup() {
+  set +e
+  [ -n "$shell_pid" ] && stop_pid "$shell_pid"
+  [ -n "$server_pid" ] && stop_pid "$server_pid"
+  [ -n "$session" ] && stop_desktop_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+/usr/bin/python3 demo/server.py --port-file "$work/port" 2>"$work/server.log" >/dev/null &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+[ -s "$work/port" ] || { echo "the demo server did not start" >&2; exit 1; }
+base="http://127.0.0.1:$(cat "$work/port")"
+
+if [ -n "${DISPLAY:-}" ] && [ -z "${CORVANE_DEMO_TOUR:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  echo "Demo console at $base/login.php. To end the demo, close the window on the sign-in"
+  echo "page, or choose Quit in the tray menu."
+  build/bin/corvane "$base/login.php" &
+  shell_pid=$!
+  wait "$shell_pid" || true
+  shell_pid=""
+  exit 0
+fi
+
+# No display: a private desktop with a tray, and the console's own tour of a few commands.
+source scripts/desktop-session.sh
+session=1
+start_desktop_session --tray
+shot=${CORVANE_DEMO_SHOT:-$repo/build/demo-tour.png}
+build/bin/corvane "$base/console.html?tour=1" >"$work/shell.log" 2>&1 &
+shell_pid=$!
+for _ in $(seq 300); do  # the tour takes a few seconds; give up after 30
+  grep -q "tour-done" "$work/server.log" && break
+  kill -0 "$shell_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q "tour-done" "$work/server.log"; then
+  echo "the demo tour did not finish; the shell said:" >&2
+  tail -n 20 "$work/shell.log" >&2
+  exit 1
+fi
+grep -q "captured=true" "$work/server.log" || echo "note: the tour's capture did not arrive" >&2
+sleep 0.5  # let the last repaint land
+mkdir -p "$(dirname "$shot")"
+import -window root "$shot"
+echo "window title: $(xdotool search --all --onlyvisible --pid "$shell_pid" --name '.' getwindowname 2>/dev/null | head -n1)"
+echo "screenshot of the demo tour: $shot"

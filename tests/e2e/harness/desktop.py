@@ -1,0 +1,123 @@
+"""A private desktop for one test file: X display, window manager, session bus, notification
+daemon and a tray. Hot keys and the tray watcher are desktop-wide, so files that run in parallel
+each get their own."""
+
+import html
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+
+from . import procs
+
+
+class Desktop:
+    def __init__(self, tray="sni"):
+        """`tray` is "sni" (a StatusNotifierWatcher and host), "xembed" (trayer) or None."""
+        self.tray_kind = tray
+        self.tray = None
+        self.home = tempfile.mkdtemp(prefix="corvane-e2e-")
+        self.env = None
+        self._procs = []
+
+    # -- start and stop --
+
+    def start(self):
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _start(self):
+        runtime = os.path.join(self.home, "run")
+        os.makedirs(runtime, mode=0o700)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "GSETTINGS_BACKEND": "memory",
+            "NO_AT_BRIDGE": "1",
+            "LANG": "en_US.UTF-8",
+        }
+        env["DISPLAY"] = self._start_x(env)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
+        self.env = env
+        self._procs.append(procs.spawn(["openbox", "--sm-disable"], env=env))
+        procs.wait_until(self._wm_running, 10, "the window manager")
+        self._procs.append(procs.spawn(["dunst"], env=env))
+        procs.wait_until(self._dunst_running, 10, "the notification daemon")
+        if self.tray_kind == "sni":
+            from .tray import StatusNotifierHost
+            self.tray = StatusNotifierHost(env["DBUS_SESSION_BUS_ADDRESS"])
+        elif self.tray_kind == "xembed":
+            self._procs.append(procs.spawn(
+                ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                 "--height", "24", "--SetDockType", "true", "--expand", "false"], env=env))
+            procs.wait_until(self._tray_window, 10, "the XEmbed tray")
+
+    def _start_x(self, env):
+        read_fd, write_fd = os.pipe()
+        proc = procs.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                            "-nolisten", "tcp", "-noreset"], env=env, pass_fds=(write_fd,))
+        self._procs.append(proc)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()  # Xvfb writes the number once it accepts clients
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        return ":" + number
+
+    def _start_bus(self, env):
+        proc = procs.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                            "--print-address=1"], env=env, stdout=subprocess.PIPE)
+        self._procs.append(proc)
+        address = proc.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        return address
+
+    def _wm_running(self):
+        out = self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id" in out
+
+    def _dunst_running(self):
+        return self.x(["dunstctl", "is-paused"], check=False).strip() in ("true", "false")
+
+    def _tray_window(self):
+        out = self.x(["xdotool", "search", "--classname", "^panel$"], check=False).split()
+        return out[0] if out else None
+
+    def stop(self):
+        if self.tray is not None:
+            self.tray.close()
+            self.tray = None
+        for proc in reversed(self._procs):
+            procs.stop(proc, grace=2.0)
+        self._procs = []
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    # -- tools on this desktop --
+
+    def x(self, argv, check=True, timeout=10):
+        """Runs an X or D-Bus command-line tool on this desktop and returns its output."""
+        return procs.run(argv, self.env, timeout=timeout, check=check)
+
+    def notifications(self):
+        """Every notification the daemon got so far, oldest first, as (summary, body) pairs, the
+        body as the daemon shows it (it takes markup). Shown ones are closed first so that they
+        move into the daemon's history."""
+        self.x(["dunstctl", "close-all"])
+        history = json.loads(self.x(["dunstctl", "history"]))
+        items = history["data"][0] if history.get("data") else []
+        found = [(n["summary"]["data"], n["body"]["data"], n["id"]["data"]) for n in items]
+        return [(summary, html.unescape(body))
+                for summary, body, _ in sorted(found, key=lambda n: n[2])]
+
+    def xembed_tray_window(self):
+        return self._tray_window()

@@ -1,0 +1,97 @@
+"""Processes the end-to-end tests start, and the guarantee that none of them outlives a test.
+
+Every process runs in a session of its own (so its whole group can be signalled) and asks the
+kernel to kill it when the test process dies, so a test killed from outside leaves nothing behind.
+"""
+
+import ctypes
+import os
+import signal
+import subprocess
+import time
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+_started = []
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(),
+          stdin=subprocess.DEVNULL):
+    proc = subprocess.Popen(argv, env=env, stdin=stdin, stdout=stdout, stderr=stderr,
+                            pass_fds=pass_fds, start_new_session=True,
+                            preexec_fn=_die_with_parent)
+    _started.append(proc)
+    return proc
+
+
+def stop(proc, grace=3.0):
+    """Ends a process and everything in its process group, politely first."""
+    if proc is None:
+        return
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 5.0)):
+        try:
+            os.killpg(proc.pid, sig)
+        except (ProcessLookupError, PermissionError):
+            pass
+        try:
+            proc.wait(timeout=wait)
+            break
+        except subprocess.TimeoutExpired:
+            continue
+    # The group may hold children that outlive the leader (the engine's helper processes).
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+    if proc in _started:
+        _started.remove(proc)
+
+
+def stop_all():
+    for proc in reversed(list(_started)):
+        stop(proc, grace=1.0)
+
+
+def alive(proc):
+    """True while the process runs (a zombie not yet reaped counts as ended)."""
+    if proc.poll() is not None:
+        return False
+    try:
+        with open(f"/proc/{proc.pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] not in ("Z", "X")
+    except OSError:
+        return False
+
+
+def wait_until(predicate, timeout, what, interval=0.05):
+    """Polls `predicate` until it returns something true; fails the test after `timeout` s."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+def holds_for(predicate, duration, what, interval=0.05):
+    """Fails the test as soon as `predicate` turns false within `duration` s."""
+    deadline = time.monotonic() + duration
+    while time.monotonic() < deadline:
+        if not predicate():
+            raise AssertionError(f"{what} stopped holding")
+        time.sleep(interval)
+
+
+def run(argv, env, timeout=10, check=True):
+    """Runs a short command-line tool and returns its standard output as text."""
+    done = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=timeout, preexec_fn=_die_with_parent)
+    if check and done.returncode != 0:
+        raise RuntimeError(f"{argv[0]} failed ({done.returncode}): {done.stderr.strip()}")
+    return done.stdout

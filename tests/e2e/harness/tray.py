@@ -1,0 +1,191 @@
+"""A StatusNotifierWatcher that is also the desktop's one host, the way a panel is: items register
+with it, it reads their properties and calls Activate and ContextMenu on them. It runs its own
+GLib main loop on a thread so the test can keep polling from outside."""
+
+import threading
+import time
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+WATCHER = "org.kde.StatusNotifierWatcher"
+ITEM_IFACE = "org.kde.StatusNotifierItem"
+
+_WATCHER_XML = """
+<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierHostRegistered"/>
+  </interface>
+</node>
+"""
+
+
+class Item:
+    """One registered item: where it lives and what happened to it."""
+
+    def __init__(self, service, path, owner):
+        self.service = service  # the bus name it registered under
+        self.path = path
+        self.owner = owner  # unique name of the connection behind it
+        self.registered_at = time.monotonic()
+        self.gone_at = None
+        # True when the item's name went away while its connection still existed, that is
+        # while the program behind it was still running.
+        self.removed_before_disconnect = None
+
+
+class StatusNotifierHost:
+    def __init__(self, bus_address, timeout=10):
+        self._lock = threading.Lock()
+        self._items = []
+        self._ready = threading.Event()
+        self._error = None
+        self._address = bus_address
+        self._context = GLib.MainContext()
+        self._loop = GLib.MainLoop(self._context)
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+        if not self._ready.wait(timeout):
+            raise RuntimeError("the tray watcher did not start")
+        if self._error:
+            raise RuntimeError(f"the tray watcher did not start: {self._error}")
+
+    # -- the watcher's own thread --
+
+    def _run(self):
+        self._context.push_thread_default()
+        try:
+            flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                     | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+            self.bus = Gio.DBusConnection.new_for_address_sync(self._address, flags, None, None)
+            info = Gio.DBusNodeInfo.new_for_xml(_WATCHER_XML).interfaces[0]
+            self.bus.register_object("/StatusNotifierWatcher", info, self._on_call,
+                                     self._on_get, None)
+            self.bus.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus",
+                                      "NameOwnerChanged", "/org/freedesktop/DBus", None,
+                                      Gio.DBusSignalFlags.NONE, self._on_owner_changed)
+            reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "RequestName",
+                                       GLib.Variant("(su)", (WATCHER, 4)), None,
+                                       Gio.DBusCallFlags.NONE, 5000, None)
+            if reply.unpack()[0] != 1:
+                raise RuntimeError("the watcher name is taken")
+        except Exception as e:  # reported to the starting thread
+            self._error = str(e)
+            self._ready.set()
+            return
+        self._ready.set()
+        self._loop.run()
+        self._context.pop_thread_default()
+
+    def _on_call(self, conn, sender, path, iface, method, params, invocation):
+        if method == "RegisterStatusNotifierItem":
+            (arg,) = params.unpack()
+            service, item_path = (sender, arg) if arg.startswith("/") else (arg, "/StatusNotifierItem")
+            owner = self._owner_of(service) or sender
+            with self._lock:
+                self._items.append(Item(service, item_path, owner))
+            conn.emit_signal(None, "/StatusNotifierWatcher", WATCHER, "StatusNotifierItemRegistered",
+                             GLib.Variant("(s)", (service + item_path,)))
+            invocation.return_value(None)
+        elif method == "RegisterStatusNotifierHost":
+            invocation.return_value(None)
+        else:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
+
+    def _on_get(self, conn, sender, path, iface, name):
+        if name == "RegisteredStatusNotifierItems":
+            with self._lock:
+                names = [i.service + i.path for i in self._items if i.gone_at is None]
+            return GLib.Variant("as", names)
+        if name == "IsStatusNotifierHostRegistered":
+            return GLib.Variant("b", True)
+        if name == "ProtocolVersion":
+            return GLib.Variant("i", 0)
+        return None
+
+    def _on_owner_changed(self, conn, sender, path, iface, signal, params):
+        name, old, new = params.unpack()
+        if new:
+            return
+        with self._lock:
+            gone = [i for i in self._items if i.gone_at is None and name in (i.service, i.owner)]
+        for item in gone:
+            item.gone_at = time.monotonic()
+            item.removed_before_disconnect = (
+                item.service != item.owner and self._owner_of(item.owner) is not None)
+
+    def _owner_of(self, name):
+        try:
+            reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "GetNameOwner",
+                                       GLib.Variant("(s)", (name,)), None,
+                                       Gio.DBusCallFlags.NONE, 2000, None)
+            return reply.unpack()[0]
+        except GLib.Error:
+            return None
+
+    # -- what the tests use --
+
+    def close(self):
+        self._context.invoke_full(GLib.PRIORITY_DEFAULT, self._loop.quit)
+        self._thread.join(5)
+
+    def items(self):
+        with self._lock:
+            return list(self._items)
+
+    def live_item(self):
+        """The one registered item that is still there, or None."""
+        live = [i for i in self.items() if i.gone_at is None]
+        return live[-1] if live else None
+
+    def properties(self, item):
+        reply = self.bus.call_sync(item.service, item.path, "org.freedesktop.DBus.Properties",
+                                   "GetAll", GLib.Variant("(s)", (ITEM_IFACE,)), None,
+                                   Gio.DBusCallFlags.NONE, 3000, None)
+        return reply.unpack()[0]
+
+    def call(self, item, method, x=0, y=0):
+        """Calls Activate, SecondaryActivate or ContextMenu as a panel does after a click."""
+        self.bus.call_sync(item.service, item.path, ITEM_IFACE, method,
+                           GLib.Variant("(ii)", (x, y)), None, Gio.DBusCallFlags.NONE, 5000,
+                           None)
+
+    def call_async(self, item, method, x=0, y=0):
+        """The same without waiting for the reply: a popup menu may hold the call open."""
+        self.bus.call(item.service, item.path, ITEM_IFACE, method,
+                      GLib.Variant("(ii)", (x, y)), None, Gio.DBusCallFlags.NONE, 5000, None,
+                      None, None)
+
+
+def pixmap_kind(pixmaps):
+    """Describes an IconPixmap value: "blank" (every pixel transparent), "gray" (every visible
+    pixel without colour), "colour", or None when there is no image."""
+    best = max(pixmaps, key=lambda p: p[0] * p[1], default=None)
+    if not best:
+        return None
+    return argb_kind(bytes(best[2]), big_endian=True)
+
+
+def argb_kind(data, big_endian):
+    visible = coloured = 0
+    for i in range(0, len(data) - 3, 4):
+        a, r, g, b = data[i:i + 4] if big_endian else data[i:i + 4][::-1]
+        if a == 0:
+            continue
+        visible += 1
+        if max(r, g, b) - min(r, g, b) > 8:
+            coloured += 1
+    if visible == 0:
+        return "blank"
+    return "colour" if coloured else "gray"
