@@ -19,10 +19,10 @@ var COMMANDS = [
   ['balloon', ['title', 'New chat'], ['text', 'A customer is waiting']],
   ['telecontrol', ['access code', '123456']],
   ['hotkey', ['pop-up letter', 'Z'], ['capture letter', 'A']],
-  // The capture control's values: a tag handed back with the image, the region (empty for the
-  // whole screen; a region's own commas cannot travel as one argument), the largest width, the
-  // delay in ms, and whether a failed capture is reported too.
-  ['snapshot', ['tag', 'demo'], ['region', ''], ['max width', '480'], ['delay', '0'],
+  // The capture control's values: a tag handed back with the image, the region as WxH+X+Y
+  // (empty for the whole screen), the largest width, the delay in ms, and whether a failed
+  // capture is reported too.
+  ['snapshot', ['tag', 'demo'], ['region (WxH+X+Y)', ''], ['max width', '480'], ['delay', '0'],
    ['report failure', 'true']],
 ];
 

@@ -55,6 +55,13 @@ class DeskServices(E2ECase):
         self.assertTrue(image.startswith(PNG_URL), image[:40])
         self.assertEqual(320, png_size(image)[0], "scaled to the width asked for")
 
+        self.server.command("snapshot,region,200x100+10+20,,0,true")
+        got = self.server.wait_report(
+            lambda r: r.fn == "getSnapshotParam" and r.args[1] == "region", 10,
+            after=self.report_mark, what="the capture of a region")
+        self.assertEqual("ok", got.args[2])
+        self.assertEqual((200, 100), png_size(got.args[0]), "the region asked for")
+
     def test_telecontrol_starts_the_program_beside_the_shell_with_the_code(self):
         lines = self.shell.rcviewer_lines
         self.server.command("telecontrol,AB12cd")

@@ -1,7 +1,6 @@
 #include "desk/CaptureSettings.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "base/Failure.h"
 
@@ -43,16 +42,20 @@ CaptureRequest ParseCaptureRequest(std::u16string_view delay, std::u16string_vie
   }
   if (!Trim(maxWidth).empty()) request.maxWidth = ParseInteger(maxWidth, false);
   if (!Trim(region).empty()) {
-    std::vector<int> parts;
-    std::u16string_view rest = region;
-    while (true) {
-      const auto comma = rest.find(u',');
-      parts.push_back(ParseInteger(rest.substr(0, comma), true));
-      if (comma == std::u16string_view::npos) break;
-      rest.remove_prefix(comma + 1);
-    }
-    if (parts.size() != 4 || parts[2] <= 0 || parts[3] <= 0) throw Failure("malformed region");
-    request.region = CaptureRegion{parts[0], parts[1], parts[2], parts[3]};
+    // "WxH+X+Y", as X11 writes geometry: command arguments are split at commas, so a region
+    // must not need one.
+    const std::u16string_view text = Trim(region);
+    const auto times = text.find(u'x');
+    const auto plus1 = text.find(u'+');
+    const auto plus2 = plus1 == std::u16string_view::npos ? plus1 : text.find(u'+', plus1 + 1);
+    if (times == std::u16string_view::npos || plus2 == std::u16string_view::npos || times > plus1)
+      throw Failure("malformed region");
+    const int w = ParseInteger(text.substr(0, times), false);
+    const int h = ParseInteger(text.substr(times + 1, plus1 - times - 1), false);
+    const int x = ParseInteger(text.substr(plus1 + 1, plus2 - plus1 - 1), false);
+    const int y = ParseInteger(text.substr(plus2 + 1), false);
+    if (w <= 0 || h <= 0) throw Failure("malformed region");
+    request.region = CaptureRegion{x, y, w, h};
   }
   return request;
 }

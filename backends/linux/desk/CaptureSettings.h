@@ -4,7 +4,7 @@
 //
 //   property 1 (text)     Delay: milliseconds to wait before the capture, 0 to 10000; empty is 0.
 //   property 2 (text)     Tag: any text, handed back unchanged with the result.
-//   property 3 (text)     Region: "x,y,w,h" in screen pixels; empty is the whole screen. The
+//   property 3 (text)     Region: "WxH+X+Y" in screen pixels; empty is the whole screen. The
 //                         region is clipped to the screen.
 //   property 4 (text)     MaxWidth: pixels; a wider image is scaled down to it, keeping its
 //                         aspect; empty or 0 is no limit.

@@ -69,7 +69,7 @@ TEST_F(CaptureControl, UnknownDispatchIdsAndWrongKindsFail) {
 }
 
 TEST_F(CaptureControl, MalformedValuesFailTheCaptureCallAndNothingArrives) {
-  Put(u"", u"t", u"1,2,3", u"", true);
+  Put(u"", u"t", u"1x2+3", u"", true);
   EXPECT_THROW(m_control->InvokeMethod(6), Failure);
   testing::SpinFor(100ms);
   EXPECT_TRUE(m_results.empty());
@@ -77,7 +77,7 @@ TEST_F(CaptureControl, MalformedValuesFailTheCaptureCallAndNothingArrives) {
 
 TEST_F(CaptureControl, RegionArrivesLaterAsAPngDataUrlWithTheTag) {
   if (!testing::HasDisplay()) GTEST_SKIP() << "no X display";
-  Put(u"", u"tag 'x' \\ \n", u"10,20,64,48", u"", false);
+  Put(u"", u"tag 'x' \\ \n", u"64x48+10+20", u"", false);
   m_control->InvokeMethod(6);
   EXPECT_TRUE(m_results.empty());  // never inside the call
   ASSERT_TRUE(testing::SpinUntil([&] { return !m_results.empty(); }));
@@ -107,9 +107,9 @@ TEST_F(CaptureControl, WholeScreenScaledToTheWidthAsked) {
 
 TEST_F(CaptureControl, RegionOffTheScreenReportsFailureOnlyWhenAsked) {
   if (!testing::HasDisplay()) GTEST_SKIP() << "no X display";
-  Put(u"", u"quiet", u"100000,0,10,10", u"", false);
+  Put(u"", u"quiet", u"10x10+100000+0", u"", false);
   m_control->InvokeMethod(6);
-  Put(u"", u"loud", u"100000,0,10,10", u"", true);
+  Put(u"", u"loud", u"10x10+100000+0", u"", true);
   m_control->InvokeMethod(6);
   ASSERT_TRUE(testing::SpinUntil([&] { return !m_results.empty(); }));
   testing::SpinFor(100ms);
@@ -121,7 +121,7 @@ TEST_F(CaptureControl, RegionOffTheScreenReportsFailureOnlyWhenAsked) {
 
 TEST_F(CaptureControl, PendingCaptureOfADestroyedControlNeverArrives) {
   if (!testing::HasDisplay()) GTEST_SKIP() << "no X display";
-  Put(u"20", u"", u"0,0,8,8", u"", true);
+  Put(u"20", u"", u"8x8+0+0", u"", true);
   m_control->InvokeMethod(6);
   m_control.reset();
   testing::SpinFor(200ms);

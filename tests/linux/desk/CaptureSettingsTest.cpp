@@ -14,19 +14,20 @@ TEST(CaptureSettings, EmptyValuesMeanTheWholeScreenAtOnceUnscaled) {
 }
 
 TEST(CaptureSettings, ReadsDelayRegionAndWidth) {
-  const auto r = ParseCaptureRequest(u"250", u"10, 20,300 ,4", u"640");
+  const auto r = ParseCaptureRequest(u"250", u" 300x4+10+20 ", u"640");
   EXPECT_EQ(r.delayMs, 250);
   ASSERT_TRUE(r.region);
   EXPECT_EQ(*r.region, (CaptureRegion{10, 20, 300, 4}));
   EXPECT_EQ(r.maxWidth, 640);
-  const auto left = ParseCaptureRequest(u"0", u"-5,20,300,40", u"0");
-  ASSERT_TRUE(left.region);
-  EXPECT_EQ(*left.region, (CaptureRegion{-5, 20, 300, 40}));
+  const auto corner = ParseCaptureRequest(u"0", u"300x40+0+0", u"0");
+  ASSERT_TRUE(corner.region);
+  EXPECT_EQ(*corner.region, (CaptureRegion{0, 0, 300, 40}));
 }
 
 TEST(CaptureSettings, MalformedValuesFail) {
-  const std::u16string_view regions[] = {u"1,2,3",    u"1,2,3,4,5", u"a,b,c,d",   u"1,2,0,4",
-                                         u"1,2,3,-4", u"1,,3,4",    u"1.5,2,3,4", u"../etc/passwd"};
+  const std::u16string_view regions[] = {
+      u"1,2,3,4",  u"10x20+3",  u"10x20+3+4+5", u"axb+c+d",   u"0x20+3+4",     u"10x0+3+4",
+      u"10x20+-3+4", u"10x+3+4", u"1.5x2+3+4",  u"+3+4x10", u"../etc/passwd"};
   for (auto region : regions)
     EXPECT_THROW(ParseCaptureRequest(u"", region, u""), Failure)
         << std::string(region.begin(), region.end());
