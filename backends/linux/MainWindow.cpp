@@ -56,6 +56,7 @@ MainWindow::MainWindow(EventRelay& relay, WindowProcedureTable& procedures, linu
 }
 
 MainWindow::~MainWindow() {
+  if (m_unmaximizeTimeout != 0) g_source_remove(m_unmaximizeTimeout);
   g_signal_handlers_disconnect_by_data(m_window, this);
   g_signal_handlers_disconnect_by_data(m_pressWatch, this);
   g_object_unref(m_pressWatch);
@@ -117,6 +118,12 @@ void MainWindow::SetWindowState(WindowState state) {
       gtk_window_maximize(window);
       break;
     case WindowState::Normal:
+      if (m_state == WindowState::Maximized && !m_unmaximizing) {
+        m_unmaximizing = true;
+        m_restoreStateSeen = m_restoreConfigureSeen = false;
+        // Without a window manager nobody answers; don't wait for good.
+        m_unmaximizeTimeout = g_timeout_add(1000, &MainWindow::OnUnmaximizeTimeout, this);
+      }
       gtk_window_deiconify(window);
       gtk_window_unmaximize(window);
       break;
@@ -151,17 +158,23 @@ void MainWindow::Hide() {
 }
 
 FrameExtents MainWindow::Extents() {
+  // While a restore is under way the live frame may still be the maximised one.
+  if (m_unmaximizing && m_normalExtents) return *m_normalExtents;
   if (m_handle != 0 && !m_destroyed) {
     if (auto live = ReadFrameExtents(gtk_widget_get_display(m_window), Xid())) m_extents = *live;
   }
+  if (m_state == WindowState::Normal && !m_unmaximizing) m_normalExtents = m_extents;
   return m_extents;
 }
 
 GdkRectangle MainWindow::OuterRect() {
+  // Until the window manager has restored the window, it stands where it will be restored to.
+  if (m_unmaximizing && m_normalOuter) return *m_normalOuter;
   GdkWindow* gdkWindow = m_destroyed ? nullptr : gtk_widget_get_window(m_window);
   if (gdkWindow != nullptr && gtk_widget_get_visible(m_window)) {
     // The frame as _NET_FRAME_EXTENTS reports it, or the window manager's frame window.
     gdk_window_get_frame_extents(gdkWindow, &m_lastOuter);
+    if (m_state == WindowState::Normal && !m_unmaximizing) m_normalOuter = m_lastOuter;
     return m_lastOuter;
   }
   if (!m_destroyed && m_positionWhileHidden) {
@@ -197,7 +210,37 @@ void MainWindow::Move(std::int32_t left, std::int32_t top, std::int32_t width,
   // As in the form library: a minimised or maximised window keeps its place.
   if (m_state != WindowState::Normal)
     throw Failure("cannot move or size a minimized or maximized window");
+  if (m_unmaximizing) {
+    m_pendingPlace = GdkRectangle{ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height)};
+    m_normalOuter = m_pendingPlace;
+    return;
+  }
   PlaceOuter(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height), true, true);
+}
+
+void MainWindow::FinishUnmaximize() {
+  if (!m_unmaximizing) return;
+  m_unmaximizing = false;
+  if (m_unmaximizeTimeout != 0) g_source_remove(m_unmaximizeTimeout);
+  m_unmaximizeTimeout = 0;
+  if (!m_pendingPlace || m_destroyed) return;
+  const GdkRectangle place = *m_pendingPlace;
+  m_pendingPlace.reset();
+  // The frame of the normal state, as last seen in it: the live one may still be the maximised.
+  const std::optional<FrameExtents> normal = m_normalExtents;
+  if (normal) m_unmaximizing = true;  // makes Extents() answer the normal frame
+  guarded([&] { PlaceOuter(place.x, place.y, place.width, place.height, true, true); });
+  m_unmaximizing = false;
+  m_settlingPlace = place;
+  m_settleUntil = g_get_monotonic_time() + 1000 * 1000;
+  m_settleTries = 0;
+}
+
+gboolean MainWindow::OnUnmaximizeTimeout(gpointer self) {
+  auto& form = *static_cast<MainWindow*>(self);
+  form.m_unmaximizeTimeout = 0;
+  form.FinishUnmaximize();
+  return G_SOURCE_REMOVE;
 }
 
 void MainWindow::PlaceOuter(int x, int y, int width, int height, bool move, bool size) {
@@ -346,7 +389,23 @@ gboolean MainWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean MainWindow::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
   // GDK has taken the new size before the event is emitted.
-  static_cast<MainWindow*>(self)->NoteGeometry();
+  auto& form = *static_cast<MainWindow*>(self);
+  if (form.m_unmaximizing) {
+    form.m_restoreConfigureSeen = true;
+    if (form.m_restoreStateSeen) form.FinishUnmaximize();
+  } else if (form.m_settlingPlace) {
+    const GdkRectangle want = *form.m_settlingPlace;
+    int width = 0, height = 0;
+    gtk_window_get_size(form.Window(), &width, &height);
+    const FrameExtents frame = form.Extents();
+    const bool placed = width == want.width - frame.left - frame.right &&
+                        height == want.height - frame.top - frame.bottom;
+    if (placed || g_get_monotonic_time() > form.m_settleUntil || ++form.m_settleTries > 3)
+      form.m_settlingPlace.reset();
+    else
+      guarded([&] { form.PlaceOuter(want.x, want.y, want.width, want.height, false, true); });
+  }
+  form.NoteGeometry();
   return FALSE;
 }
 
@@ -357,10 +416,14 @@ gboolean MainWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpoin
   if ((now & GDK_WINDOW_STATE_WITHDRAWN) != 0) return FALSE;
   if ((now & GDK_WINDOW_STATE_ICONIFIED) != 0)
     form.m_state = WindowState::Minimized;
-  else if ((now & GDK_WINDOW_STATE_MAXIMIZED) != 0)
+  else if ((now & GDK_WINDOW_STATE_MAXIMIZED) != 0 && !form.m_unmaximizing)
     form.m_state = WindowState::Maximized;
   else
     form.m_state = WindowState::Normal;
+  if (form.m_unmaximizing && (now & GDK_WINDOW_STATE_MAXIMIZED) == 0) {
+    form.m_restoreStateSeen = true;
+    if (form.m_restoreConfigureSeen) form.FinishUnmaximize();
+  }
   form.NoteGeometry();
   return FALSE;
 }

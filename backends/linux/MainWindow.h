@@ -84,6 +84,10 @@ class MainWindow final : public platform::Form {
   GtkWidget& Alive();
   GdkRectangle OuterRect();
   FrameExtents Extents();
+  // The window manager restores a maximised window in its own time; a size asked for meanwhile
+  // waits for it, or it would be measured against the maximised frame or undone by the restore.
+  void FinishUnmaximize();
+  static gboolean OnUnmaximizeTimeout(gpointer self);
   // Raises the resize event when the client size or the state changed since the last one.
   void NoteGeometry();
   void Destroy();
@@ -110,6 +114,20 @@ class MainWindow final : public platform::Form {
   FrameExtents m_extents{};
   GdkRectangle m_lastOuter{};
   std::optional<GdkPoint> m_positionWhileHidden;
+  bool m_unmaximizing = false;
+  // The restore is done once the window manager has both dropped the state and placed the
+  // window; openbox does these in either order.
+  bool m_restoreStateSeen = false;
+  bool m_restoreConfigureSeen = false;
+  guint m_unmaximizeTimeout = 0;
+  std::optional<GdkRectangle> m_normalOuter;  // last outer rectangle while normal
+  std::optional<FrameExtents> m_normalExtents;
+  std::optional<GdkRectangle> m_pendingPlace;
+  // A place asked for just after a restore, kept for a moment: a late configure of the window
+  // manager's own restore can still undo it.
+  std::optional<GdkRectangle> m_settlingPlace;
+  gint64 m_settleUntil = 0;  // monotonic microseconds
+  int m_settleTries = 0;
   std::optional<GdkPoint> m_popupAnchor;
   bool m_menuOpen = false;
   bool m_urgent = false;
