@@ -46,7 +46,8 @@ TEST_F(XEmbedTray, WithoutWatcherTheIconIsEmbeddedAndClicksBecomeMouseMessages) 
   EXPECT_EQ(m_shell->tray()->ItemOf({0x4242, 0}) == nullptr, !testing::HasSessionBus());
   ASSERT_TRUE(SpinUntil([&] { return Icon()->IsEmbedded(); }, 10s));
   int x = 0, y = 0, w = 0, h = 0;
-  ASSERT_TRUE(SpinUntil([&] { return Icon()->Geometry(x, y, w, h) && w > 0; }));
+  // Until the tray has laid the icon out its place can still read -1, -1.
+  ASSERT_TRUE(SpinUntil([&] { return Icon()->Geometry(x, y, w, h) && w > 0 && x >= 0 && y >= 0; }));
   const std::string cx = std::to_string(x + w / 2), cy = std::to_string(y + h / 2);
   ASSERT_EQ(testing::RunTool({"xdotool", "mousemove", "--sync", cx, cy}), 0);
   testing::SpinFor(100ms);
