@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tray/NotifyIconCallForm.h"
+
 namespace corvane::linuxdesk {
 namespace {
 
@@ -36,17 +38,18 @@ std::optional<TrayRecord> ParseTrayRecord(std::span<const std::uint8_t> bytes,
                                           platform::CodePage& codePage) {
   if (bytes.size() < kTrayRecordSize) return std::nullopt;
   TrayRecord r;
-  r.cbSize = ReadU32(bytes, 0);
-  r.hWnd = ReadI32(bytes, 4);
-  r.uID = ReadI32(bytes, 8);
-  r.uFlags = ReadU32(bytes, 12);
-  r.uCallbackMessage = ReadI32(bytes, 16);
-  r.hIcon = ReadI32(bytes, 20);
-  r.tip = ReadText(bytes, 24, 128, codePage);
-  r.info = ReadText(bytes, 160, 256, codePage);
-  r.uTimeout = ReadI32(bytes, 416);
-  r.infoTitle = ReadText(bytes, 420, 64, codePage);
-  r.dwInfoFlags = ReadU32(bytes, 484);
+  using namespace tray;
+  r.cbSize = ReadU32(bytes, kOffsetCbSize);
+  r.hWnd = ReadI32(bytes, kOffsetHWnd);
+  r.uID = ReadI32(bytes, kOffsetUID);
+  r.uFlags = ReadU32(bytes, kOffsetUFlags);
+  r.uCallbackMessage = ReadI32(bytes, kOffsetUCallbackMessage);
+  r.hIcon = ReadI32(bytes, kOffsetHIcon);
+  r.tip = ReadText(bytes, kOffsetSzTip, NotifyIconData{}.szTip.size(), codePage);
+  r.info = ReadText(bytes, kOffsetSzInfo, NotifyIconData{}.szInfo.size(), codePage);
+  r.uTimeout = ReadI32(bytes, kOffsetUTimeout);
+  r.infoTitle = ReadText(bytes, kOffsetSzInfoTitle, NotifyIconData{}.szInfoTitle.size(), codePage);
+  r.dwInfoFlags = ReadU32(bytes, kOffsetDwInfoFlags);
   return r;
 }
 

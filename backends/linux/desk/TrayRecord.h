@@ -9,14 +9,16 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "tray/NotifyIconData.h"
 
 namespace corvane::linuxdesk {
 
-inline constexpr std::size_t kTrayRecordSize = 488;
-inline constexpr std::uint32_t kNifMessage = 1;
-inline constexpr std::uint32_t kNifIcon = 2;
-inline constexpr std::uint32_t kNifTip = 4;
-inline constexpr std::uint32_t kNifInfo = 16;
+// The layout is the core's own record's.
+inline constexpr std::size_t kTrayRecordSize = tray::kNotifyIconDataSize;
+inline constexpr std::uint32_t kNifMessage = tray::NIF_MESSAGE;
+inline constexpr std::uint32_t kNifIcon = tray::NIF_ICON;
+inline constexpr std::uint32_t kNifTip = tray::NIF_TIP;
+inline constexpr std::uint32_t kNifInfo = tray::NIF_INFO;
 
 struct TrayRecord {
   std::uint32_t cbSize = 0;

@@ -5,6 +5,7 @@
 
 #include "desk/IconvCodePage.h"
 #include "desk/TrayRecord.h"
+#include "tray/NotifyIconCallForm.h"
 
 namespace corvane::linuxdesk {
 namespace {
@@ -45,6 +46,32 @@ TEST(TrayRecord, ReadsEveryFieldAtItsOffset) {
   EXPECT_EQ(record->uTimeout, 10003);
   EXPECT_EQ(record->infoTitle, u"Title");
   EXPECT_EQ(record->dwInfoFlags, 1u);
+}
+
+// What the core sends is what the tray reads, Chinese texts in a double-byte code page included.
+TEST(TrayRecord, ReadsBackWhatTheCoreWrites) {
+  auto page = MakeIconvCodePage(936);
+  tray::NotifyIconData nid;
+  nid.cbSize = 488;
+  nid.hWnd = 0x4242;
+  nid.uFlags = 16;
+  nid.uCallbackMessage = 2025;
+  nid.hIcon = 3;
+  tray::FillTextField(nid.szTip, u"Corvane客服系统");
+  tray::FillTextField(nid.szInfoTitle, u"后台运行Corvane");
+  tray::FillTextField(nid.szInfo, std::u16string(300, u'双'));  // longer than its field
+  nid.uTimeout = 10003;
+  nid.dwInfoFlags = 1;
+  const auto bytes = tray::ToCallForm(nid, *page);
+  const auto record = ParseTrayRecord(bytes, *page);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->hWnd, 0x4242);
+  EXPECT_EQ(record->uFlags, 16u);
+  EXPECT_EQ(record->tip, u"Corvane客服系统");
+  EXPECT_EQ(record->infoTitle, u"后台运行Corvane");
+  // 255 bytes hold 127 double-byte characters and the terminating zero.
+  EXPECT_EQ(record->info, std::u16string(127, u'双'));
+  EXPECT_EQ(record->uTimeout, 10003);
 }
 
 TEST(TrayRecord, TextWithoutZeroEndsAtItsField) {
