@@ -1,5 +1,7 @@
 #include "LocaleRules.h"
 
+#include "TextConversion.h"
+
 #include <glib.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -30,14 +32,6 @@ LocaleName Split(std::string_view text) {
   return name;
 }
 
-std::u16string ToUtf16(const char* utf8, long length) {
-  glong written = 0;
-  gunichar2* wide = g_utf8_to_utf16(utf8, length, nullptr, &written, nullptr);
-  std::u16string result(reinterpret_cast<const char16_t*>(wide), static_cast<std::size_t>(written));
-  g_free(wide);
-  return result;
-}
-
 bool IsHighSurrogate(char16_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -51,7 +45,7 @@ std::u16string LowerValidRun(std::u16string_view run) {
                                 static_cast<glong>(run.size()), nullptr, nullptr, nullptr);
   if (utf8 == nullptr) return std::u16string(run);
   gchar* lower = g_utf8_strdown(utf8, -1);
-  std::u16string result = ToUtf16(lower, -1);
+  std::u16string result = ToUtf16(static_cast<const char*>(lower));
   g_free(lower);
   g_free(utf8);
   return result;
@@ -100,7 +94,7 @@ char16_t DecimalSeparatorOf(std::string_view localeText) {
   locale_t installed = newlocale(LC_NUMERIC_MASK, text.c_str(), static_cast<locale_t>(0));
   if (installed == static_cast<locale_t>(0)) return KnownDecimalSeparator(localeText);
   const char* radix = nl_langinfo_l(RADIXCHAR, installed);
-  std::u16string wide = radix != nullptr && *radix != '\0' ? ToUtf16(radix, -1) : u".";
+  std::u16string wide = radix != nullptr && *radix != '\0' ? ToUtf16(radix) : u".";
   freelocale(installed);
   return wide.size() == 1 ? wide[0] : KnownDecimalSeparator(localeText);
 }
