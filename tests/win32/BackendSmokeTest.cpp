@@ -31,17 +31,21 @@ HINSTANCE Instance() {
 class BackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The browser object and the imaging component are apartment-threaded COM objects.
+    m_ole = ::OleInitialize(nullptr);
     window = std::make_unique<MainWindow>(relay, Instance(), 303, 202);
     relay.Attach(&events);
   }
   void TearDown() override {
     relay.Attach(nullptr);
     window.reset();
+    if (SUCCEEDED(m_ole)) ::OleUninitialize();
   }
 
   EventRelay relay;
   RecordingEvents events;
   std::unique_ptr<MainWindow> window;
+  HRESULT m_ole = E_FAIL;
 };
 
 // --- subclassing -------------------------------------------------------------------------
@@ -383,6 +387,18 @@ TEST_F(BackendTest, BrowserWithoutAPageFailsItsPageOperationsButKeepsItsPlace) {
     EXPECT_THROW(wb.Navigate2(u"http://127.0.0.1:1/"), Failure);
     EXPECT_THROW(wb.LocationURL(), Failure);
   }
+}
+
+TEST_F(BackendTest, BrowserRaisesBeforeNavigateWithTheAddressAndCancelStopsIt) {
+  WebBrowserHost wb(relay, *window, 0, 0, 4095, 3015);
+  if (!wb.Embedded()) GTEST_SKIP() << "no browser object on this system";
+  const std::u16string url = u"http://127.0.0.1:1/[CMD]popwnd";
+  wb.Navigate2(url);
+  PumpUntil([&] { return !events.navigations.empty(); }, 2000);
+  ASSERT_EQ(events.navigations.size(), 1u);
+  EXPECT_EQ(events.navigations[0], url);
+  // The cancelled navigation shows nothing, so there is no page to run a script in.
+  EXPECT_THROW(wb.ExecScript(u"1;", u"JavaScript"), Failure);
 }
 
 TEST_F(BackendTest, CaptureReportsAPngDataUrlLaterFromTheQueue) {
