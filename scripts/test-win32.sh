@@ -24,12 +24,16 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX="${CORVANE_WINEPREFIX:-$PWD/build-win32/wineprefix}"
 mkdir -p "$WINEPREFIX"
 
+# Ends this prefix's Wine server (and every program it still runs) whatever happens.
+cleanup() { timeout 20 wineserver -k 2>/dev/null || true; timeout 20 wineserver -w 2>/dev/null || true; }
+trap cleanup EXIT
+
 cmake --preset win32
 cmake --build --preset win32 -j8
+# Listing the tests during the build started Wine without a display; its desktop would stay
+# without one, so the tests get a Wine server started inside their own display.
+cleanup
 
-# Ends this prefix's Wine server (and every program it still runs) whatever happens.
-cleanup() { timeout 20 wineserver -k 2>/dev/null || true; }
-trap cleanup EXIT
-timeout 120 wineboot -i >/dev/null 2>&1 || true
-
-timeout 900 xvfb-run -a ctest --preset win32 -j4 "$@"
+export CORVANE_CTEST_ARGS="$*"
+timeout 900 xvfb-run -a bash -c \
+  'timeout 120 wineboot -i >/dev/null 2>&1; ctest --preset win32 -j4 $CORVANE_CTEST_ARGS'
