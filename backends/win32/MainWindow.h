@@ -1,0 +1,101 @@
+#pragma once
+
+// The main window: a top-level window of the class "Client" with a sizable frame. The system's
+// messages become the form's events (WM_SIZE -> resize, WM_CLOSE -> unload, WM_TIMER -> the
+// timers' ticks); the core sees every message through the window's current procedure, which it
+// may replace by subclassing.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EventRelay.h"
+#include "Win32.h"
+
+namespace corvane::win32 {
+
+class MainWindow final : public platform::Form {
+ public:
+  MainWindow(EventRelay& relay, HINSTANCE instance, int clientWidth, int clientHeight);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // The window itself; null once destroyed.
+  HWND Window() const { return m_hwnd; }
+  bool Loaded() const { return m_loaded; }
+  bool Destroyed() const { return m_hwnd == nullptr; }
+  // Runs when an unload goes through: what goes away with the window (its timers, controls).
+  void AddUnloadAction(std::function<void()> action);
+  // The window's handling of WM_TIMER with `id`; ids are the callers' own.
+  void SetTimerHandler(UINT_PTR id, std::function<void()> handler);
+  // Runs `work` later from the window's message queue (on the user-interface thread).
+  void Post(std::function<void()> work);
+
+  // Form
+  Handle hWnd() override;
+  std::u16string Caption() override { return m_caption; }
+  void SetCaption(std::u16string_view caption) override;
+  IconPicture Icon() override { return m_icon; }
+  void SetIcon(IconPicture icon) override;
+  WindowState GetWindowState() override;
+  void SetWindowState(WindowState state) override;
+  bool Visible() override;
+  void Show() override;
+  void Hide() override;
+  std::int32_t Left() override;
+  std::int32_t Top() override;
+  std::int32_t Width() override;
+  std::int32_t Height() override;
+  void Move(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
+  void Unload() override;
+  void PopupMenu(platform::Menu& menu) override;
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle_(UINT msg, WPARAM wParam, LPARAM lParam);
+  HWND Alive() const;
+  RECT OuterRect() const;
+  // Raises the resize event when the client size or the state changed since the last one.
+  void NoteGeometry();
+  void RunPosted();
+
+  struct Geometry {
+    int clientWidth = 0, clientHeight = 0;
+    WindowState state = WindowState::Normal;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+  };
+
+  EventRelay& m_relay;
+  HWND m_hwnd = nullptr;
+  std::u16string m_caption;
+  IconPicture m_icon{};
+  // A state asked for while hidden; it applies when the window is shown.
+  std::optional<WindowState> m_pendingState;
+  std::optional<Geometry> m_lastRaised;
+  bool m_loaded = true;
+  bool m_inUnload = false;
+  std::vector<std::function<void()>> m_unloadActions;
+  std::map<UINT_PTR, std::function<void()>> m_timers;
+  std::vector<std::function<void()>> m_posted;
+};
+
+// The text of a popup menu item list as the form's popup menu shows it.
+class ItemMenu final : public platform::Menu {
+ public:
+  ItemMenu(std::u16string_view caption, std::vector<std::u16string> items)
+      : m_caption(caption), m_items(std::move(items)) {}
+  void SetCaption(std::u16string_view caption) override { m_caption = caption; }
+  void SetItemCaption(std::int16_t index, std::u16string_view caption) override;
+  const std::u16string& Caption() const { return m_caption; }
+  const std::vector<std::u16string>& Items() const { return m_items; }
+
+ private:
+  std::u16string m_caption;
+  std::vector<std::u16string> m_items;
+};
+
+}  // namespace corvane::win32
