@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the shell and runs every test: unit tests on the fake platform, backend tests and the
-# end-to-end suite. Everything runs on a private X display, window manager, session bus and
-# notification daemon brought up here; the end-to-end files bring up desktops of their own
-# beside it so they can run in parallel. Nothing outlives the script.
+# end-to-end suite of the Linux shell, then the Windows build's tests under Wine. Everything runs
+# on a private X display, window manager, session bus and notification daemon brought up here;
+# the end-to-end files bring up desktops of their own beside it so they can run in parallel.
+# Nothing outlives the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,4 +44,12 @@ trap 'exit 130' INT TERM
 start_desktop_session
 
 # The whole run stays well under half an hour even if something hangs.
-timeout --kill-after=30 1200 ctest --preset ci -j "$jobs"
+linux_rc=0
+timeout --kill-after=30 1200 ctest --preset ci -j "$jobs" || linux_rc=$?
+stop_desktop_session
+
+# The same core as a Windows program: cross-built with mingw-w64, its tests run under Wine.
+windows_rc=0
+env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS bash scripts/test-win32.sh || windows_rc=$?
+
+[ "$linux_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ]
