@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "base/Failure.h"
-#include "desk/CaptureSettings.h"
+#include "common/CaptureSettings.h"
 
 namespace corvane::win32 {
 namespace {
@@ -212,12 +212,12 @@ void ScreenCapture::PutProperty(platform::DispId id, bool flag) {
 void ScreenCapture::InvokeMethod(platform::DispId id) {
   if (id != 6) throw Failure("no such method");
   if (m_disposed) throw Failure("the control is gone");
-  const linuxdesk::CaptureRequest parsed =
-      linuxdesk::ParseCaptureRequest(m_delay, m_region, m_maxWidth);
+  const capture::CaptureRequest parsed =
+      capture::ParseCaptureRequest(m_delay, m_region, m_maxWidth);
   Request request{m_tag, false, {}, parsed.maxWidth, m_reportFailure};
   if (parsed.region) {
-    const auto clipped = linuxdesk::ClipToScreen(parsed.region, ::GetSystemMetrics(SM_CXSCREEN),
-                                                 ::GetSystemMetrics(SM_CYSCREEN));
+    const auto clipped = capture::ClipToScreen(parsed.region, ::GetSystemMetrics(SM_CXSCREEN),
+                                               ::GetSystemMetrics(SM_CYSCREEN));
     request.hasRegion = true;
     if (clipped)
       request.region =

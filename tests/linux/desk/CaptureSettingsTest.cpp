@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/Failure.h"
-#include "desk/CaptureSettings.h"
+#include "common/CaptureSettings.h"
 
-namespace corvane::linuxdesk {
+namespace corvane::capture {
 namespace {
 
 TEST(CaptureSettings, EmptyValuesMeanTheWholeScreenAtOnceUnscaled) {
@@ -25,9 +25,9 @@ TEST(CaptureSettings, ReadsDelayRegionAndWidth) {
 }
 
 TEST(CaptureSettings, MalformedValuesFail) {
-  const std::u16string_view regions[] = {
-      u"1,2,3,4",  u"10x20+3",  u"10x20+3+4+5", u"axb+c+d",   u"0x20+3+4",     u"10x0+3+4",
-      u"10x20+-3+4", u"10x+3+4", u"1.5x2+3+4",  u"+3+4x10", u"../etc/passwd"};
+  const std::u16string_view regions[] = {u"1,2,3,4",   u"10x20+3",  u"10x20+3+4+5",  u"axb+c+d",
+                                         u"0x20+3+4",  u"10x0+3+4", u"10x20+-3+4",   u"10x+3+4",
+                                         u"1.5x2+3+4", u"+3+4x10",  u"../etc/passwd"};
   for (auto region : regions)
     EXPECT_THROW(ParseCaptureRequest(u"", region, u""), Failure)
         << std::string(region.begin(), region.end());
@@ -47,4 +47,4 @@ TEST(CaptureSettings, RegionIsClippedToTheScreen) {
 }
 
 }  // namespace
-}  // namespace corvane::linuxdesk
+}  // namespace corvane::capture

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane::linuxdesk {
+namespace corvane::capture {
 
 struct CaptureRegion {
   int x = 0, y = 0, width = 0, height = 0;
@@ -42,4 +42,4 @@ CaptureRequest ParseCaptureRequest(std::u16string_view delay, std::u16string_vie
 std::optional<CaptureRegion> ClipToScreen(const std::optional<CaptureRegion>& wanted, int width,
                                           int height);
 
-}  // namespace corvane::linuxdesk
+}  // namespace corvane::capture

@@ -1,10 +1,10 @@
-#include "desk/CaptureSettings.h"
+#include "common/CaptureSettings.h"
 
 #include <algorithm>
 
 #include "base/Failure.h"
 
-namespace corvane::linuxdesk {
+namespace corvane::capture {
 namespace {
 
 std::u16string_view Trim(std::u16string_view text) {
@@ -69,4 +69,4 @@ std::optional<CaptureRegion> ClipToScreen(const std::optional<CaptureRegion>& wa
   return CaptureRegion{left, top, right - left, bottom - top};
 }
 
-}  // namespace corvane::linuxdesk
+}  // namespace corvane::capture
