@@ -1,5 +1,7 @@
 #include "FormApplication.h"
 
+#include <algorithm>
+
 #include "LocaleRules.h"
 #include "TextConversion.h"
 #include "base/Failure.h"
@@ -7,7 +9,14 @@
 namespace corvane::linuxwin {
 
 FormApplication::FormApplication(MainWindow& form, std::u16string commandLine, std::u16string path)
-    : m_form(form), m_commandLine(std::move(commandLine)), m_path(std::move(path)) {}
+    : m_form(form), m_commandLine(std::move(commandLine)), m_path(std::move(path)) {
+  // A question about a window that has unloaded has no one left to ask for; it is answered
+  // Cancel, so the program can end.
+  m_form.AddUnloadAction([this] {
+    for (GtkWidget* dialog : m_openDialogs)
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  });
+}
 
 platform::VersionNumbers FormApplication::Version() {
   // The fourth part of the project version is the form library's revision.
@@ -64,7 +73,9 @@ std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t bu
   if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), defaultResponse))
     gtk_widget_grab_focus(button);
   g_object_ref(dialog);
+  m_openDialogs.push_back(dialog);
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  m_openDialogs.erase(std::find(m_openDialogs.begin(), m_openDialogs.end(), dialog));
   gtk_widget_destroy(dialog);
   g_object_unref(dialog);
   if (response == GTK_RESPONSE_OK) return platform::IDOK;

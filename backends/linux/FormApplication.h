@@ -3,7 +3,10 @@
 // What the form library tells about the running application, its resources and its locale,
 // plus the question box and the event loop.
 
+#include <gtk/gtk.h>
+
 #include <string>
+#include <vector>
 
 #include "EventRelay.h"
 #include "MainWindow.h"
@@ -34,6 +37,7 @@ class FormApplication final : public platform::Application {
   MainWindow& m_form;
   std::u16string m_commandLine;
   std::u16string m_path;
+  std::vector<GtkWidget*> m_openDialogs;  // question boxes now running, innermost last
 };
 
 class IconResources final : public platform::Resources {

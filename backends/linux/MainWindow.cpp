@@ -312,6 +312,9 @@ void MainWindow::Unload() {
   if (cancel || !m_loaded) return;
   m_loaded = false;
   for (auto& action : m_unloadActions) guarded(action);
+  // The window's menu goes with it, unchosen, or the program would wait for the user to
+  // dismiss the menu of a window that is gone.
+  if (m_openMenu != nullptr) gtk_menu_shell_cancel(GTK_MENU_SHELL(m_openMenu));
   gtk_widget_hide(m_window);
   // The request may come from inside a signal of the window or of the browser it holds, so
   // the widgets go away only once every handler has returned.
@@ -326,7 +329,7 @@ void MainWindow::PopupMenu(platform::Menu& menu) {
   Alive();
   auto* items = dynamic_cast<ItemMenu*>(&menu);
   if (items == nullptr) throw Failure("not a menu of this window");
-  if (m_menuOpen) throw Failure("a popup menu is already open");
+  if (m_openMenu != nullptr) throw Failure("a popup menu is already open");
 
   struct Run {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
@@ -366,9 +369,9 @@ void MainWindow::PopupMenu(platform::Menu& menu) {
                          GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
   const bool opened = gtk_widget_get_visible(popup);
   if (opened) {
-    m_menuOpen = true;
+    m_openMenu = popup;
     g_main_loop_run(run.loop);
-    m_menuOpen = false;
+    m_openMenu = nullptr;
   }
   g_signal_handlers_disconnect_by_data(popup, &run);
   gtk_widget_destroy(popup);

@@ -129,7 +129,7 @@ class MainWindow final : public platform::Form {
   gint64 m_settleUntil = 0;  // monotonic microseconds
   int m_settleTries = 0;
   std::optional<GdkPoint> m_popupAnchor;
-  bool m_menuOpen = false;
+  GtkWidget* m_openMenu = nullptr;  // the popup menu while its loop runs
   bool m_urgent = false;
   gint64 m_lastButtonPress = 0;  // monotonic microseconds
 

@@ -1,5 +1,7 @@
 #include <X11/keysym.h>
 
+#include <algorithm>
+
 #include "DesktopTestSupport.h"
 
 namespace corvane::linuxwin::test {
@@ -21,8 +23,19 @@ class ModalTest : public DesktopTest {
     m_deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
     m_poll = g_timeout_add(50, &ModalTest::Poll, this);
   }
+  // Runs `action` once `ready` holds, from inside whatever nested loop then runs.
+  void RunWhen(std::function<bool()> ready, std::function<void()> action) {
+    m_action = std::move(action);
+    PressWhen(std::move(ready), {});
+  }
+  // Closes whatever dialog or menu is still open `ms` from now, failing the test if one is:
+  // a nested loop that should have ended never leaves the test hanging.
+  void ExpectClosedWithin(int ms) {
+    m_rescue = g_timeout_add(static_cast<guint>(ms), &ModalTest::Rescue, this);
+  }
   void TearDown() override {
     if (m_poll != 0) g_source_remove(m_poll);
+    if (m_rescue != 0) g_source_remove(m_rescue);
     DesktopTest::TearDown();
   }
 
@@ -66,12 +79,32 @@ class ModalTest : public DesktopTest {
     }
     Pump(100);  // let the grab and focus settle
     for (unsigned key : test.m_keys) XView::Key(key);
+    if (test.m_action) test.m_action();
     test.m_poll = 0;
+    return G_SOURCE_REMOVE;
+  }
+  static gboolean Rescue(gpointer self) {
+    auto& test = *static_cast<ModalTest*>(self);
+    test.m_rescue = 0;
+    if (GtkWidget* menu = OpenMenu()) {
+      ADD_FAILURE() << "the menu was still open";
+      gtk_menu_shell_cancel(GTK_MENU_SHELL(gtk_bin_get_child(GTK_BIN(menu))));
+    }
+    GList* all = gtk_window_list_toplevels();
+    for (GList* w = all; w != nullptr; w = w->next) {
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data))) {
+        ADD_FAILURE() << "the dialog was still open";
+        gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_OK);
+      }
+    }
+    g_list_free(all);
     return G_SOURCE_REMOVE;
   }
   std::function<bool()> m_ready;
   std::vector<unsigned> m_keys;
+  std::function<void()> m_action;
   guint m_poll = 0;
+  guint m_rescue = 0;
   gint64 m_deadline = 0;
 };
 
@@ -131,6 +164,42 @@ TEST_F(ModalTest, APopupMenuOpensAtTheTraysAnchor) {
   backend->form.PopupMenu(backend->menuSys);
   EXPECT_NEAR(x, 200, 2);
   EXPECT_NEAR(y, 150, 2);
+}
+
+// The page may exit while the tray menu or the question box is open; what belongs to the
+// window goes with it, so the program ends without waiting for the user.
+TEST_F(ModalTest, AnUnloadWhileAPopupMenuIsOpenClosesItWithoutAClick) {
+  RunWhen([] { return OpenMenu() != nullptr; }, [&] { backend->form.Unload(); });
+  ExpectClosedWithin(3000);
+  backend->form.PopupMenu(backend->menuSys);
+  EXPECT_FALSE(backend->form.Loaded());
+  EXPECT_EQ(OpenMenu(), nullptr);
+  EXPECT_EQ(std::count(events.log.begin(), events.log.end(), "Unload"), 1);
+  EXPECT_EQ(events.log.back(), "Unload");  // no click came after it
+  EXPECT_TRUE(WaitUntil([&] { return backend->form.Destroyed(); }));
+}
+
+TEST_F(ModalTest, AnUnloadWhileTheQuestionBoxIsOpenAnswersItWithCancel) {
+  RunWhen([] { return OpenDialog() != nullptr; }, [&] { backend->form.Unload(); });
+  ExpectClosedWithin(3000);
+  EXPECT_EQ(backend->app.MsgBox(u"Quit Corvane?", platform::vbOKCancel | platform::vbQuestion,
+                                u"Corvane"),
+            platform::IDCANCEL);
+  EXPECT_FALSE(backend->form.Loaded());
+  EXPECT_TRUE(WaitUntil([&] { return backend->form.Destroyed(); }));
+}
+
+TEST_F(ModalTest, ACancelledUnloadLeavesThePopupMenuOpen) {
+  events.onUnload = [](bool& cancel) { cancel = true; };
+  RunWhen([] { return OpenMenu() != nullptr; },
+          [&] {
+            backend->form.Unload();
+            Pump(200);
+            EXPECT_NE(OpenMenu(), nullptr);
+            XView::Key(XK_Escape);
+          });
+  backend->form.PopupMenu(backend->menuSys);
+  EXPECT_TRUE(backend->form.Loaded());
 }
 
 TEST_F(DesktopTest, DoEventsRunsWhatIsWaitingThenReturns) {

@@ -1,9 +1,12 @@
 // The desktop-wide keyboard hook on XInput2 raw key events. Raw events reach every client that
 // selects them on the root window whatever window has the focus, and selecting them grabs
-// nothing: keys are only observed, never taken from anyone.
+// nothing: keys are only observed, never taken from anyone. Raw events carry no auto-repeat
+// (the server repeats only what it delivers to the focused window), so the hook repeats a held
+// key itself, as the keyboard's own settings say.
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
+#include <glib.h>
 
 #include <cstring>
 #include <map>
@@ -23,6 +26,8 @@ constexpr std::uint32_t LLKHF_UP = 0x80;
 
 class XKeyboardHook final : public platform::KeyboardHook {
  public:
+  ~XKeyboardHook() override { StopRepeat(); }
+
   ProcAddress AddressOf(platform::CoreHookProc proc) override {
     return reinterpret_cast<ProcAddress>(proc);
   }
@@ -40,7 +45,10 @@ class XKeyboardHook final : public platform::KeyboardHook {
     if (m_hooks.erase(hook) == 0) return false;
     // Nothing listens: stop the key events. The connection stays, since this may run inside
     // its own event dispatch.
-    if (m_hooks.empty() && m_x != nullptr) Select(false);
+    if (m_hooks.empty() && m_x != nullptr) {
+      Select(false);
+      StopRepeat();
+    }
     return true;
   }
 
@@ -101,12 +109,19 @@ class XKeyboardHook final : public platform::KeyboardHook {
     XFreeEventData(display, cookie);
     if (type != XI_RawKeyPress && type != XI_RawKeyRelease) return;
     if (keycode < 8 || keycode > 255) return;
+    const bool press = type == XI_RawKeyPress;
+    // As the server does: the last repeating key pressed repeats until it is released.
+    if (!press && keycode == m_repeatKey) StopRepeat();
+    if (Report(keycode, press, time) && press && KeyRepeats(keycode)) StartRepeat(keycode, time);
+  }
 
+  // Passes one key event to the hooks; false when it is dropped.
+  bool Report(int keycode, bool press, Time time) {
+    Display* display = m_x->display();
     const KeySym keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
     const std::uint32_t vk = VirtualKeyOfKeysym(keysym);
-    const bool press = type == XI_RawKeyPress;
     const auto message = press ? m_keys.Press(vk) : m_keys.Release(vk);
-    if (!message) return;
+    if (!message) return false;
 
     platform::KBDLLHOOKSTRUCT record;
     record.vkCode = vk;
@@ -115,6 +130,60 @@ class XKeyboardHook final : public platform::KeyboardHook {
                    (m_keys.AltDown() ? LLKHF_ALTDOWN : 0) | (press ? 0 : LLKHF_UP);
     record.time = static_cast<std::uint32_t>(time);
     Call(*message, record);
+    return true;
+  }
+
+  bool KeyRepeats(int keycode) {
+    XKeyboardState state{};
+    XGetKeyboardControl(m_x->display(), &state);
+    return state.global_auto_repeat == AutoRepeatModeOn &&
+           (state.auto_repeats[keycode / 8] & (1 << (keycode % 8))) != 0;
+  }
+
+  bool KeyIsDown(int keycode) {
+    char keys[32] = {};
+    XQueryKeymap(m_x->display(), keys);
+    return (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
+  }
+
+  void StartRepeat(int keycode, Time time) {
+    StopRepeat();
+    unsigned delay = 0, interval = 0;
+    if (m_x == nullptr || m_hooks.empty() ||
+        !XkbGetAutoRepeatRate(m_x->display(), XkbUseCoreKbd, &delay, &interval) || interval == 0)
+      return;
+    m_repeatKey = keycode;
+    m_repeatTime = time;
+    m_repeatInterval = interval;
+    m_repeatWait = delay;
+    m_repeatSource = g_timeout_add(delay, &XKeyboardHook::OnRepeat, this);
+  }
+
+  void StopRepeat() {
+    if (m_repeatSource != 0) g_source_remove(m_repeatSource);
+    m_repeatSource = 0;
+    m_repeatKey = 0;
+  }
+
+  static gboolean OnRepeat(gpointer self) {
+    auto& hook = *static_cast<XKeyboardHook*>(self);
+    const guint running = hook.m_repeatSource;
+    // A release that never reached us must not leave a key repeating for good.
+    if (!hook.KeyIsDown(hook.m_repeatKey)) {
+      hook.m_repeatSource = 0;
+      hook.m_repeatKey = 0;
+      return G_SOURCE_REMOVE;
+    }
+    hook.m_repeatTime += hook.m_repeatWait;
+    hook.Report(hook.m_repeatKey, true, hook.m_repeatTime);
+    // A hook procedure may have stopped or restarted the repeat meanwhile.
+    if (hook.m_repeatSource != running) return G_SOURCE_REMOVE;
+    if (hook.m_repeatWait != hook.m_repeatInterval) {
+      hook.m_repeatWait = hook.m_repeatInterval;
+      hook.m_repeatSource = g_timeout_add(hook.m_repeatInterval, &XKeyboardHook::OnRepeat, self);
+      return G_SOURCE_REMOVE;
+    }
+    return G_SOURCE_CONTINUE;
   }
 
   void Call(Msg message, platform::KBDLLHOOKSTRUCT record) {
@@ -136,6 +205,10 @@ class XKeyboardHook final : public platform::KeyboardHook {
   KeyMessages m_keys;
   platform::HookHandle m_lastHandle = 0;
   std::map<platform::HookHandle, platform::CoreHookProc> m_hooks;
+  int m_repeatKey = 0;  // keycode; 0 while nothing repeats
+  Time m_repeatTime = 0;
+  unsigned m_repeatWait = 0, m_repeatInterval = 0;  // ms
+  guint m_repeatSource = 0;
 };
 
 }  // namespace

@@ -93,6 +93,24 @@ TEST_F(KeyboardHook, RecordCarriesTheReleaseFlagAndLettersAndDigitsTheirCodes) {
   m_hook->UnhookWindowsHookEx(handle);
 }
 
+// Raw key events do not repeat; the hook must, or a held hot key would fire only once.
+TEST_F(KeyboardHook, AHeldKeyRepeatsItsKeyDownUntilItIsReleased) {
+  const auto handle = Install();
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(testing::RunTool({"xdotool", "keydown", "shift", "keydown", "alt", "keydown", "z",
+                              "sleep", "1.5", "keyup", "z", "keyup", "alt", "keyup", "shift"}),
+            0);
+  EXPECT_TRUE(testing::SpinUntil([&] { return Keys({160}).size() >= 2; }));
+  const auto held = Keys({'Z'});
+  ASSERT_GE(held.size(), 4u);
+  for (std::size_t i = 0; i + 1 < held.size(); ++i)
+    EXPECT_EQ(held[i], (std::pair<std::uint32_t, int>{'Z', 260})) << "event " << i;
+  EXPECT_EQ(held.back(), (std::pair<std::uint32_t, int>{'Z', 261}));
+  testing::SpinFor(1000ms);  // released: no repeat comes any more
+  EXPECT_EQ(Keys({'Z'}).size(), held.size());
+  m_hook->UnhookWindowsHookEx(handle);
+}
+
 TEST_F(KeyboardHook, UnhookedProcedureHearsNothingMore) {
   const auto handle = Install();
   ASSERT_GT(handle, 0);
