@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +109,8 @@ struct ResizeCase {
   const char* failing;  // operation made to fail, or ""
   const char* move;     // expected browser move, or "" for none
   WindowState lastState;
+  // Names the case in test listings (the default prints the bytes of the object).
+  friend void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClientResizeCases : public ClientFixture, public ::testing::WithParamInterface<ResizeCase> {};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +131,8 @@ struct CloseCase {
   std::int32_t mode;
   bool exits;
   bool logout;
+  // Names the case in test listings (the default prints the bytes of the object).
+  friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CloseFromTheFrame : public Scenario, public ::testing::WithParamInterface<CloseCase> {};

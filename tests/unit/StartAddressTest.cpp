@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "app/StartAddress.h"
@@ -21,6 +23,8 @@ struct AddressCase {
   std::u16string commandLine;
   platform::VersionNumbers version;
   std::u16string expected;  // empty: the default login address followed by the suffix
+  // Names the case in test listings (the default prints the bytes of the object).
+  friend void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StartAddressCases : public ::testing::TestWithParam<AddressCase> {};
