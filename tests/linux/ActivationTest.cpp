@@ -15,13 +15,11 @@ LResult RecordingProcedure(Handle hWnd, Msg msg, WParam wParam, LParam lParam) {
   return g_procedures->CallWindowProcA(g_previous, hWnd, msg, wParam, lParam);
 }
 
-class ActivationTest : public DesktopTest {
+class ActivationTest : public ShownWindowTest {
  protected:
   void SetUp() override {
-    DesktopTest::SetUp();
+    ShownWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    if (!NeedsWindowManager()) GTEST_SKIP() << "no window manager on the display";
-    ShowWindow();
     g_activations.clear();
     g_procedures = &backend->procedures;
     g_previous =

@@ -83,6 +83,17 @@ class DesktopTest : public ::testing::Test {
   std::unique_ptr<WindowBackend> backend;
 };
 
+// A test of the window as the window manager shows it; skipped without a window manager.
+class ShownWindowTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!NeedsWindowManager()) GTEST_SKIP() << "no window manager on the display";
+    ShowWindow();
+  }
+};
+
 // Pages in a fresh temporary directory, served over HTTP on 127.0.0.1 by a server process of
 // its own; both go away with the object.
 class PageServer {

@@ -10,15 +10,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class MainWindowTest : public DesktopTest {
- protected:
-  void SetUp() override {
-    DesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    if (!NeedsWindowManager()) GTEST_SKIP() << "no window manager on the display";
-    ShowWindow();
-  }
-};
+using MainWindowTest = ShownWindowTest;
 
 TEST_F(MainWindowTest, TheDesktopSeesClassNameIconAndTheDesignedClientArea) {
   backend->form.SetCaption(u"Corvane 客服");

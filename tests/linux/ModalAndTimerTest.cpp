@@ -7,15 +7,8 @@
 namespace corvane::linuxwin::test {
 namespace {
 
-class ModalTest : public DesktopTest {
+class ModalTest : public ShownWindowTest {
  protected:
-  void SetUp() override {
-    DesktopTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    if (!NeedsWindowManager()) GTEST_SKIP() << "no window manager on the display";
-    ShowWindow();
-  }
-
   // Presses `keys` once `ready` holds, from inside whatever nested loop then runs.
   void PressWhen(std::function<bool()> ready, std::vector<unsigned> keys) {
     m_ready = std::move(ready);
