@@ -49,10 +49,20 @@ TEST_F(XEmbedTray, WithoutWatcherTheIconIsEmbeddedAndClicksBecomeMouseMessages) 
   // Until the tray has laid the icon out its place can still read -1, -1.
   ASSERT_TRUE(SpinUntil([&] { return Icon()->Geometry(x, y, w, h) && w > 0 && x >= 0 && y >= 0; }));
   const std::string cx = std::to_string(x + w / 2), cy = std::to_string(y + h / 2);
-  ASSERT_EQ(testing::RunTool({"xdotool", "mousemove", "--sync", cx, cy}), 0);
+  // Onto the icon from elsewhere: --sync waits for a motion, and an earlier run on this display
+  // may have left the pointer right there.
+  auto pointAtIcon = [&] {
+    return testing::RunTool({"xdotool", "mousemove", "0", "0"}) == 0 &&
+           testing::RunTool({"xdotool", "mousemove", "--sync", cx, cy}) == 0;
+  };
+  ASSERT_TRUE(pointAtIcon());
   testing::SpinFor(100ms);
   ASSERT_EQ(testing::RunTool({"xdotool", "click", "1"}), 0);
   ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 2; }));
+  // Past the double-click time, and back on the icon in case another suite moved the pointer.
+  testing::SpinFor(500ms);
+  ASSERT_TRUE(pointAtIcon());
+  testing::SpinFor(100ms);
   ASSERT_EQ(testing::RunTool({"xdotool", "click", "3"}), 0);
   ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 4; }));
   std::vector<LParam> mouse;
