@@ -48,10 +48,11 @@ TEST_F(XEmbedTray, WithoutWatcherTheIconIsEmbeddedAndClicksBecomeMouseMessages) 
   int x = 0, y = 0, w = 0, h = 0;
   // Until the tray has laid the icon out its place can still read -1, -1.
   ASSERT_TRUE(SpinUntil([&] { return Icon()->Geometry(x, y, w, h) && w > 0 && x >= 0 && y >= 0; }));
-  const std::string cx = std::to_string(x + w / 2), cy = std::to_string(y + h / 2);
-  // Onto the icon from elsewhere: --sync waits for a motion, and an earlier run on this display
-  // may have left the pointer right there.
+  // Onto the icon, where it is now, from elsewhere: --sync waits for a motion, and an earlier
+  // run on this display may have left the pointer right there.
   auto pointAtIcon = [&] {
+    if (!Icon()->Geometry(x, y, w, h)) return false;
+    const std::string cx = std::to_string(x + w / 2), cy = std::to_string(y + h / 2);
     return testing::RunTool({"xdotool", "mousemove", "0", "0"}) == 0 &&
            testing::RunTool({"xdotool", "mousemove", "--sync", cx, cy}) == 0;
   };
