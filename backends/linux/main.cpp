@@ -9,6 +9,7 @@
 #include "ProcessInfo.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
+#include "base/Log.h"
 #include "desk/DeskServices.h"
 
 namespace {
@@ -45,6 +46,8 @@ std::string FromEnvironment(const char* category) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* logLevel = std::getenv("CORVANE_LOG");
+  log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
   linuxwin::StartInfo start{linuxwin::CommandLineText(argc, argv), linuxwin::ExecutableDirectory(),
                             FromEnvironment("LC_MESSAGES"), FromEnvironment("LC_NUMERIC")};
 

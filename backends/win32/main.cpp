@@ -3,6 +3,9 @@
 
 #include "WindowBackend.h"
 #include "app/Client.h"
+#include "base/Log.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -19,6 +22,8 @@ void RunMessageLoop() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace corvane;
+  const char* logLevel = std::getenv("CORVANE_LOG");
+  log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
   // The browser object is an apartment-threaded OLE object.
   const HRESULT ole = ::OleInitialize(nullptr);
   {

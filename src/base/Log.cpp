@@ -1,0 +1,133 @@
+#include "base/Log.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace corvane::log {
+namespace {
+
+constexpr std::chrono::seconds kRepeatInterval{10};
+
+struct KindState {
+  std::chrono::steady_clock::time_point lastWritten{};
+  unsigned long heldBack = 0;
+};
+
+// The log may be written from the engine's or the keyboard's threads too.
+struct State {
+  std::mutex mutex;
+  Sink sink;
+  Level threshold = Level::Error;
+  std::map<std::string, KindState, std::less<>> kinds;
+};
+
+State& Shared() {
+  static State state;
+  return state;
+}
+
+const char* LevelName(Level level) {
+  switch (level) {
+    case Level::Error:
+      return "error";
+    case Level::Warning:
+      return "warning";
+    case Level::Info:
+      return "info";
+    case Level::Debug:
+      return "debug";
+  }
+  return "?";
+}
+
+void WriteToStandardError(Level, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+std::chrono::steady_clock::time_point Now(const State& state) {
+  return state.sink.now ? state.sink.now() : std::chrono::steady_clock::now();
+}
+
+void Emit(State& state, Level level, std::string_view kind, std::string_view message,
+          unsigned long heldBack) {
+  std::string line = "corvane: ";
+  line += LevelName(level);
+  line += ": ";
+  line += kind;
+  line += ": ";
+  line += message;
+  if (heldBack > 0) line += " (" + std::to_string(heldBack) + " more like it held back)";
+  if (state.sink.write)
+    state.sink.write(level, line);
+  else
+    WriteToStandardError(level, line);
+}
+
+}  // namespace
+
+void SetSink(Sink sink) {
+  State& state = Shared();
+  std::lock_guard lock(state.mutex);
+  state.sink = std::move(sink);
+}
+
+void SetThreshold(Level lowest) {
+  State& state = Shared();
+  std::lock_guard lock(state.mutex);
+  state.threshold = lowest;
+}
+
+bool Enabled(Level level) {
+  State& state = Shared();
+  std::lock_guard lock(state.mutex);
+  return level <= state.threshold;
+}
+
+Level ThresholdFromText(std::string_view text) {
+  if (text == "debug") return Level::Debug;
+  if (text == "info") return Level::Info;
+  if (text == "warning") return Level::Warning;
+  return Level::Error;
+}
+
+void Write(Level level, std::string_view kind, std::string_view message) {
+  State& state = Shared();
+  std::lock_guard lock(state.mutex);
+  if (level > state.threshold) return;
+  const auto now = Now(state);
+  auto found = state.kinds.find(kind);
+  if (found == state.kinds.end()) {
+    state.kinds.emplace(std::string(kind), KindState{now, 0});
+    Emit(state, level, kind, message, 0);
+    return;
+  }
+  KindState& seen = found->second;
+  if (now - seen.lastWritten < kRepeatInterval) {
+    ++seen.heldBack;
+    return;
+  }
+  Emit(state, level, kind, message, seen.heldBack);
+  seen.lastWritten = now;
+  seen.heldBack = 0;
+}
+
+void Once(Level level, std::string_view kind, std::string_view message) {
+  State& state = Shared();
+  std::lock_guard lock(state.mutex);
+  if (level > state.threshold) return;
+  if (state.kinds.find(kind) != state.kinds.end()) return;
+  state.kinds.emplace(std::string(kind), KindState{Now(state), 0});
+  Emit(state, level, kind, message, 0);
+}
+
+void ResetForTests() {
+  State& state = Shared();
+  std::lock_guard lock(state.mutex);
+  state.kinds.clear();
+  state.sink = {};
+  state.threshold = Level::Error;
+}
+
+}  // namespace corvane::log

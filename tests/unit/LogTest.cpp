@@ -1,0 +1,61 @@
+#include "base/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+struct LogTest : ::testing::Test {
+  void SetUp() override {
+    log::ResetForTests();
+    log::SetSink({[this](log::Level, std::string_view line) { lines.emplace_back(line); },
+                  [this] { return now; }});
+  }
+  void TearDown() override { log::ResetForTests(); }
+
+  std::vector<std::string> lines;
+  std::chrono::steady_clock::time_point now{};
+};
+
+TEST_F(LogTest, ErrorsAlwaysTheRestOnlyAtTheirThreshold) {
+  log::Error("a", "broken");
+  log::Debug("b", "detail");
+  log::SetThreshold(log::Level::Debug);
+  log::Debug("b", "detail");
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"corvane: error: a: broken", "corvane: debug: b: detail"}));
+}
+
+TEST_F(LogTest, RepeatsOfAKindAreHeldBackAndCounted) {
+  log::Error("tray", "one");
+  now += std::chrono::seconds(1);
+  log::Error("tray", "two");
+  log::Error("other", "x");
+  now += std::chrono::seconds(10);
+  log::Error("tray", "three");
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"corvane: error: tray: one", "corvane: error: other: x",
+                                      "corvane: error: tray: three (1 more like it held back)"}));
+}
+
+TEST_F(LogTest, OnceWritesAKindOnlyOnce) {
+  now += std::chrono::hours(1);
+  log::Once(log::Level::Error, "idle.source", "picked X");
+  now += std::chrono::hours(1);
+  log::Once(log::Level::Error, "idle.source", "picked Y");
+  EXPECT_EQ(lines, (std::vector<std::string>{"corvane: error: idle.source: picked X"}));
+}
+
+TEST(LogThreshold, FromText) {
+  EXPECT_EQ(log::ThresholdFromText("debug"), log::Level::Debug);
+  EXPECT_EQ(log::ThresholdFromText("info"), log::Level::Info);
+  EXPECT_EQ(log::ThresholdFromText("warning"), log::Level::Warning);
+  EXPECT_EQ(log::ThresholdFromText(""), log::Level::Error);
+  EXPECT_EQ(log::ThresholdFromText("DEBUG!"), log::Level::Error);
+}
+
+}  // namespace
+}  // namespace corvane
