@@ -14,6 +14,8 @@ namespace {
 
 // A focus change this soon after a button press inside the window counts as a click.
 constexpr gint64 kClickActivationWindowUs = 500 * 1000;
+// How long keep-above waits for the window manager to confirm an activation it was asked for.
+constexpr guint kActivationWaitMs = 1000;
 
 bool PointerButtonDown(GtkWidget* widget) {
   GdkWindow* window = gtk_widget_get_window(widget);
@@ -57,6 +59,7 @@ MainWindow::MainWindow(EventRelay& relay, WindowProcedureTable& procedures, linu
 
 MainWindow::~MainWindow() {
   if (m_unmaximizeTimeout != 0) g_source_remove(m_unmaximizeTimeout);
+  CancelDeferredDropAbove();
   g_signal_handlers_disconnect_by_data(m_window, this);
   g_signal_handlers_disconnect_by_data(m_pressWatch, this);
   g_object_unref(m_pressWatch);
@@ -270,7 +273,44 @@ Rect MainWindow::ClientRectPixels() {
 }
 
 void MainWindow::KeepAbove(bool above) {
-  gtk_window_set_keep_above(GTK_WINDOW(&Alive()), above);
+  GtkWindow* window = GTK_WINDOW(&Alive());
+  CancelDeferredDropAbove();
+  if (!above && m_activationAsked && !gtk_window_is_active(window)) {
+    // openbox and xfwm4 restack a window that drops keep-above before they have moved the
+    // focus to it under the window that still has the focus: wait for the activation.
+    m_dropAboveTimeout = g_timeout_add(kActivationWaitMs, &MainWindow::OnDropAboveTimeout, this);
+    return;
+  }
+  gtk_window_set_keep_above(window, above);
+  if (!above) RaiseOverPeers();
+}
+
+void MainWindow::RaiseOverPeers() {
+  // Once it is no longer kept above, the window stays on top of the ordinary windows only if
+  // the window manager stacks it there; ask, rather than trust the restack of keep-above.
+  if (GdkWindow* gdkWindow = gtk_widget_get_window(m_window);
+      gdkWindow != nullptr && gtk_widget_get_mapped(m_window))
+    gdk_window_raise(gdkWindow);
+}
+
+void MainWindow::CancelDeferredDropAbove() {
+  if (m_dropAboveTimeout != 0) g_source_remove(m_dropAboveTimeout);
+  m_dropAboveTimeout = 0;
+}
+
+void MainWindow::DropAboveNow() {
+  CancelDeferredDropAbove();
+  if (m_destroyed) return;
+  gtk_window_set_keep_above(Window(), FALSE);
+  RaiseOverPeers();
+}
+
+gboolean MainWindow::OnDropAboveTimeout(gpointer self) {
+  auto& form = *static_cast<MainWindow*>(self);
+  form.m_dropAboveTimeout = 0;
+  form.m_activationAsked = false;
+  form.DropAboveNow();
+  return G_SOURCE_REMOVE;
 }
 
 bool MainWindow::Activate() {
@@ -280,6 +320,7 @@ bool MainWindow::Activate() {
   // Focus-stealing prevention compares this with the user's last input: a fresh server time
   // is newer than any of it.
   gdk_window_focus(gdkWindow, gdk_x11_get_server_time(gdkWindow));
+  m_activationAsked = !gtk_window_is_active(Window());
   return true;
 }
 
@@ -446,6 +487,8 @@ void MainWindow::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
     kind = clicked ? WA_CLICKACTIVE : WA_ACTIVE;
     // The user has come to the window: whatever asked for attention is answered.
     if (form.m_urgent) guarded([&] { form.FlashUrgency(false); });
+    form.m_activationAsked = false;
+    if (form.m_dropAboveTimeout != 0) form.DropAboveNow();
   }
   const WParam minimized = form.m_state == WindowState::Minimized ? 1 : 0;
   form.m_procedures.Deliver(form.m_handle, WM_ACTIVATE, kind | (minimized << 16), 0);

@@ -88,6 +88,10 @@ class MainWindow final : public platform::Form {
   // waits for it, or it would be measured against the maximised frame or undone by the restore.
   void FinishUnmaximize();
   static gboolean OnUnmaximizeTimeout(gpointer self);
+  void RaiseOverPeers();
+  void CancelDeferredDropAbove();
+  void DropAboveNow();
+  static gboolean OnDropAboveTimeout(gpointer self);
   // Raises the resize event when the client size or the state changed since the last one.
   void NoteGeometry();
   void Destroy();
@@ -131,7 +135,9 @@ class MainWindow final : public platform::Form {
   std::optional<GdkPoint> m_popupAnchor;
   GtkWidget* m_openMenu = nullptr;  // the popup menu while its loop runs
   bool m_urgent = false;
-  gint64 m_lastButtonPress = 0;  // monotonic microseconds
+  bool m_activationAsked = false;  // the window manager has not confirmed it yet
+  guint m_dropAboveTimeout = 0;    // keep-above waiting for that confirmation
+  gint64 m_lastButtonPress = 0;    // monotonic microseconds
 
   bool m_loaded = true;
   bool m_inUnload = false;

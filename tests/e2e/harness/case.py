@@ -24,6 +24,7 @@ class E2ECase(unittest.TestCase):
     """Tests of one file run one after another on the desktop of that file."""
 
     tray = "sni"
+    wm = "openbox"
     desktop = None
     server = None
     _others = 0  # other windows opened so far
@@ -31,9 +32,10 @@ class E2ECase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if E2ECase.desktop is None:
-            E2ECase.desktop = Desktop(tray=cls.tray).start()
+            E2ECase.desktop = Desktop(tray=cls.tray, wm=cls.wm).start()
             E2ECase.server = PageServer()
         assert E2ECase.desktop.tray_kind == cls.tray, "one kind of tray per test file"
+        assert E2ECase.desktop.wm == cls.wm, "one window manager per test file"
         cls.desktop = E2ECase.desktop
         cls.server = E2ECase.server
 
@@ -59,12 +61,13 @@ class E2ECase(unittest.TestCase):
         cls.addClassCleanup(shell.stop)
         return _started(shell)
 
-    def open_other_window(self, title="e2e other"):
+    def open_other_window(self, title="e2e other", size=(400, 300)):
         """Another application's window, put in front; it logs the keys it receives."""
         E2ECase._others += 1
         log = os.path.join(self.desktop.home, f"keys-{E2ECase._others}.log")
         proc = procs.spawn([sys.executable, os.path.join(os.path.dirname(__file__), "..",
-                                                         "tools", "other_window.py"), title, log],
+                                                         "tools", "other_window.py"), title, log,
+                            f"{size[0]}x{size[1]}"],
                            env=self.desktop.env)
         self.addCleanup(procs.stop, proc)
         xid = procs.wait_until(lambda: windows_of(self.desktop, proc.pid)[:1], 15,

@@ -13,9 +13,18 @@ from . import procs
 
 
 class Desktop:
-    def __init__(self, tray="sni"):
-        """`tray` is "sni" (a StatusNotifierWatcher and host), "xembed" (trayer) or None."""
+    # The EWMH window managers the tests can run under, each with how to start it.
+    WINDOW_MANAGERS = {
+        "openbox": ["openbox", "--sm-disable"],
+        "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+        "mutter": ["mutter", "--x11", "--sm-disable"],
+    }
+
+    def __init__(self, tray="sni", wm="openbox"):
+        """`tray` is "sni" (a StatusNotifierWatcher and host), "xembed" (trayer) or None;
+        `wm` one of WINDOW_MANAGERS."""
         self.tray_kind = tray
+        self.wm = wm
         self.tray = None
         self.home = tempfile.mkdtemp(prefix="corvane-e2e-")
         self.env = None
@@ -48,7 +57,7 @@ class Desktop:
         env["DISPLAY"] = self._start_x(env)
         env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
         self.env = env
-        self._procs.append(procs.spawn(["openbox", "--sm-disable"], env=env))
+        self._procs.append(procs.spawn(self.WINDOW_MANAGERS[self.wm], env=env))
         procs.wait_until(self._wm_running, 10, "the window manager")
         self._procs.append(procs.spawn(["dunst"], env=env))
         procs.wait_until(self._dunst_running, 10, "the notification daemon")

@@ -101,6 +101,12 @@ def managed_windows(desktop):
     return [int(x, 16) for x in re.findall(r"0x[0-9a-f]+", out)]
 
 
+def stacking(desktop):
+    """The managed windows from bottom to top, as the window manager stacks them."""
+    out = desktop.x(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+    return [int(x, 16) for x in re.findall(r"0x[0-9a-f]+", out)]
+
+
 def window_pid(desktop, xid):
     out = desktop.x(["xprop", "-id", str(xid), "_NET_WM_PID"], check=False)
     m = re.search(r"= (\d+)", out)
