@@ -8,14 +8,18 @@
 #include "TextConversion.h"
 #include "Twips.h"
 #include "base/Failure.h"
+#include "base/Guard.h"
 
 namespace corvane::linuxwin {
 namespace {
 
 // A focus change this soon after a button press inside the window counts as a click.
 constexpr gint64 kClickActivationWindowUs = 500 * 1000;
-// How long keep-above waits for the window manager to confirm an activation it was asked for.
-constexpr guint kActivationWaitMs = 1000;
+
+std::optional<Box> ToBox(const std::optional<GdkRectangle>& rect) {
+  if (!rect) return std::nullopt;
+  return Box{rect->x, rect->y, rect->width, rect->height};
+}
 
 bool PointerButtonDown(GtkWidget* widget) {
   GdkWindow* window = gtk_widget_get_window(widget);
@@ -54,7 +58,8 @@ MainWindow::MainWindow(EventRelay& relay, WindowProcedureTable& procedures, linu
   g_signal_connect(m_pressWatch, "pressed", G_CALLBACK(&MainWindow::OnPressed), this);
   g_signal_connect(m_window, "notify::is-active", G_CALLBACK(&MainWindow::OnActiveChanged), this);
   g_signal_connect(m_window, "destroy", G_CALLBACK(&MainWindow::OnDestroy), this);
-  m_lastOuter = GdkRectangle{0, 0, clientWidth, clientHeight};
+  m_placement.Hidden(Box{0, 0, clientWidth, clientHeight});
+  m_placement.Shown();
 }
 
 MainWindow::~MainWindow() {
@@ -121,19 +126,15 @@ void MainWindow::SetWindowState(WindowState state) {
       gtk_window_maximize(window);
       break;
     case WindowState::Normal:
-      if (m_state == WindowState::Maximized && !m_unmaximizing) {
-        m_unmaximizing = true;
-        m_restoreStateSeen = m_restoreConfigureSeen = false;
-        // Without a window manager nobody answers; don't wait for good.
-        m_unmaximizeTimeout = g_timeout_add(1000, &MainWindow::OnUnmaximizeTimeout, this);
-      }
       gtk_window_deiconify(window);
       gtk_window_unmaximize(window);
       break;
     default:
       throw Failure("not a window state");
   }
-  m_state = state;
+  if (m_placement.StateAsked(state) && m_unmaximizeTimeout == 0)
+    m_unmaximizeTimeout =
+        g_timeout_add(WindowManagerHabits::kRestoreWaitMs, &MainWindow::OnUnmaximizeTimeout, this);
   NoteGeometry();
 }
 
@@ -145,53 +146,44 @@ void MainWindow::Show() {
   GtkWidget& window = Alive();
   if (!m_loaded) throw Failure("the window is unloaded");
   if (gtk_widget_get_visible(&window)) return;
-  // The desktop would place a re-mapped window anew; keep it where it was hidden.
-  if (m_positionWhileHidden)
-    gtk_window_move(GTK_WINDOW(&window), m_positionWhileHidden->x, m_positionWhileHidden->y);
-  m_positionWhileHidden.reset();
+  if (const std::optional<Point> at = m_placement.Shown())
+    gtk_window_move(GTK_WINDOW(&window), at->x, at->y);
   gtk_widget_show(&window);
 }
 
 void MainWindow::Hide() {
   GtkWidget& window = Alive();
   if (!gtk_widget_get_visible(&window)) return;
-  const GdkRectangle outer = OuterRect();
-  m_positionWhileHidden = GdkPoint{outer.x, outer.y};
+  m_placement.Hidden(OuterRect());
   gtk_widget_hide(&window);
 }
 
-FrameExtents MainWindow::Extents() {
-  // While a restore is under way the live frame may still be the maximised one.
-  if (m_unmaximizing && m_normalExtents) return *m_normalExtents;
-  if (m_handle != 0 && !m_destroyed) {
-    if (auto live = ReadFrameExtents(gtk_widget_get_display(m_window), Xid())) m_extents = *live;
-  }
-  if (m_state == WindowState::Normal && !m_unmaximizing) m_normalExtents = m_extents;
-  return m_extents;
+std::optional<FrameExtents> MainWindow::LiveExtents() const {
+  if (m_handle == 0 || m_destroyed) return std::nullopt;
+  return ReadFrameExtents(gtk_widget_get_display(m_window), Xid());
 }
 
-GdkRectangle MainWindow::OuterRect() {
-  // Until the window manager has restored the window, it stands where it will be restored to.
-  if (m_unmaximizing && m_normalOuter) return *m_normalOuter;
+std::optional<GdkRectangle> MainWindow::LiveOuter() const {
   GdkWindow* gdkWindow = m_destroyed ? nullptr : gtk_widget_get_window(m_window);
-  if (gdkWindow != nullptr && gtk_widget_get_visible(m_window)) {
-    // The frame as _NET_FRAME_EXTENTS reports it, or the window manager's frame window.
-    gdk_window_get_frame_extents(gdkWindow, &m_lastOuter);
-    if (m_state == WindowState::Normal && !m_unmaximizing) m_normalOuter = m_lastOuter;
-    return m_lastOuter;
+  if (gdkWindow == nullptr || !gtk_widget_get_visible(m_window)) return std::nullopt;
+  // The frame as _NET_FRAME_EXTENTS reports it, or the window manager's frame window.
+  GdkRectangle outer{};
+  gdk_window_get_frame_extents(gdkWindow, &outer);
+  return outer;
+}
+
+FrameExtents MainWindow::Extents() {
+  return m_placement.Frame(LiveExtents());
+}
+
+Box MainWindow::OuterRect() {
+  std::optional<Point> unrealized;
+  if (!m_destroyed && gtk_widget_get_window(m_window) == nullptr) {
+    Point size;
+    gtk_window_get_size(Window(), &size.x, &size.y);
+    unrealized = size;
   }
-  if (!m_destroyed && m_positionWhileHidden) {
-    m_lastOuter.x = m_positionWhileHidden->x;
-    m_lastOuter.y = m_positionWhileHidden->y;
-  }
-  if (!m_destroyed && gdkWindow == nullptr) {
-    int width = 0, height = 0;
-    gtk_window_get_size(Window(), &width, &height);
-    const FrameExtents frame = Extents();
-    m_lastOuter.width = width + frame.left + frame.right;
-    m_lastOuter.height = height + frame.top + frame.bottom;
-  }
-  return m_lastOuter;
+  return m_placement.Outer(ToBox(LiveOuter()), unrealized, LiveExtents());
 }
 
 std::int32_t MainWindow::Left() {
@@ -211,62 +203,42 @@ void MainWindow::Move(std::int32_t left, std::int32_t top, std::int32_t width,
                       std::int32_t height) {
   Alive();
   // As in the form library: a minimised or maximised window keeps its place.
-  if (m_state != WindowState::Normal)
+  if (m_placement.State() != WindowState::Normal)
     throw Failure("cannot move or size a minimized or maximized window");
-  if (m_unmaximizing) {
-    m_pendingPlace = GdkRectangle{ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height)};
-    m_normalOuter = m_pendingPlace;
-    return;
-  }
-  PlaceOuter(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height), true, true);
-}
-
-void MainWindow::FinishUnmaximize() {
-  if (!m_unmaximizing) return;
-  m_unmaximizing = false;
-  if (m_unmaximizeTimeout != 0) g_source_remove(m_unmaximizeTimeout);
-  m_unmaximizeTimeout = 0;
-  if (!m_pendingPlace || m_destroyed) return;
-  const GdkRectangle place = *m_pendingPlace;
-  m_pendingPlace.reset();
-  // The frame of the normal state, as last seen in it: the live one may still be the maximised.
-  const std::optional<FrameExtents> normal = m_normalExtents;
-  if (normal) m_unmaximizing = true;  // makes Extents() answer the normal frame
-  guarded([&] { PlaceOuter(place.x, place.y, place.width, place.height, true, true); });
-  m_unmaximizing = false;
-  m_settlingPlace = place;
-  m_settleUntil = g_get_monotonic_time() + 1000 * 1000;
-  m_settleTries = 0;
+  const Box outer{ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height)};
+  if (const std::optional<PlaceStep> step = m_placement.PlaceAsked(outer, LiveExtents()))
+    Carry(*step);
 }
 
 gboolean MainWindow::OnUnmaximizeTimeout(gpointer self) {
   auto& form = *static_cast<MainWindow*>(self);
   form.m_unmaximizeTimeout = 0;
-  form.FinishUnmaximize();
+  form.CarryAll(form.m_placement.RestoreTimedOut(g_get_monotonic_time()));
   return G_SOURCE_REMOVE;
 }
 
 void MainWindow::PlaceOuter(int x, int y, int width, int height, bool move, bool size) {
+  Alive();
+  Carry(m_placement.Place(Box{x, y, width, height}, move, size, LiveExtents()));
+}
+
+void MainWindow::Carry(const PlaceStep& step) {
   GtkWindow* window = GTK_WINDOW(&Alive());
-  const FrameExtents frame = Extents();
-  if (move) {
-    // With north-west gravity the window manager puts the frame's corner at this point.
-    gtk_window_move(window, x, y);
-    m_lastOuter.x = x;
-    m_lastOuter.y = y;
-    if (m_positionWhileHidden) m_positionWhileHidden = GdkPoint{x, y};
+  if (step.moveTo) gtk_window_move(window, step.moveTo->x, step.moveTo->y);
+  if (step.clientSize) gtk_window_resize(window, step.clientSize->x, step.clientSize->y);
+}
+
+void MainWindow::CarryAll(const std::optional<PlaceStep>& step) {
+  if (m_placement.Restoring() == false && m_unmaximizeTimeout != 0) {
+    g_source_remove(m_unmaximizeTimeout);
+    m_unmaximizeTimeout = 0;
   }
-  if (size) {
-    gtk_window_resize(window, std::max(1, width - frame.left - frame.right),
-                      std::max(1, height - frame.top - frame.bottom));
-    m_lastOuter.width = width;
-    m_lastOuter.height = height;
-  }
+  if (step && !m_destroyed) guarded([&] { Carry(*step); });
 }
 
 Rect MainWindow::ClientRectPixels() {
   Alive();
-  if (m_state == WindowState::Minimized) return Rect{};
+  if (m_placement.State() == WindowState::Minimized) return Rect{};
   int width = 0, height = 0;
   gtk_window_get_size(Window(), &width, &height);
   return Rect{0, 0, width, height};
@@ -275,10 +247,10 @@ Rect MainWindow::ClientRectPixels() {
 void MainWindow::KeepAbove(bool above) {
   GtkWindow* window = GTK_WINDOW(&Alive());
   CancelDeferredDropAbove();
-  if (!above && m_activationAsked && !gtk_window_is_active(window)) {
-    // openbox and xfwm4 restack a window that drops keep-above before they have moved the
-    // focus to it under the window that still has the focus: wait for the activation.
-    m_dropAboveTimeout = g_timeout_add(kActivationWaitMs, &MainWindow::OnDropAboveTimeout, this);
+  if (!above &&
+      !WindowManagerHabits::DropKeepAboveNow(m_activationAsked, gtk_window_is_active(window))) {
+    m_dropAboveTimeout = g_timeout_add(WindowManagerHabits::kActivationWaitMs,
+                                       &MainWindow::OnDropAboveTimeout, this);
     return;
   }
   gtk_window_set_keep_above(window, above);
@@ -336,7 +308,7 @@ void MainWindow::NoteGeometry() {
   if (m_destroyed) return;
   Geometry now;
   gtk_window_get_size(Window(), &now.clientWidth, &now.clientHeight);
-  now.state = m_state;
+  now.state = m_placement.State();
   if (m_lastRaised == now) return;
   m_lastRaised = now;
   m_relay.Raise([](platform::FormEvents& events) { events.Form_Resize(); });
@@ -434,21 +406,10 @@ gboolean MainWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 gboolean MainWindow::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
   // GDK has taken the new size before the event is emitted.
   auto& form = *static_cast<MainWindow*>(self);
-  if (form.m_unmaximizing) {
-    form.m_restoreConfigureSeen = true;
-    if (form.m_restoreStateSeen) form.FinishUnmaximize();
-  } else if (form.m_settlingPlace) {
-    const GdkRectangle want = *form.m_settlingPlace;
-    int width = 0, height = 0;
-    gtk_window_get_size(form.Window(), &width, &height);
-    const FrameExtents frame = form.Extents();
-    const bool placed = width == want.width - frame.left - frame.right &&
-                        height == want.height - frame.top - frame.bottom;
-    if (placed || g_get_monotonic_time() > form.m_settleUntil || ++form.m_settleTries > 3)
-      form.m_settlingPlace.reset();
-    else
-      guarded([&] { form.PlaceOuter(want.x, want.y, want.width, want.height, false, true); });
-  }
+  Point client;
+  gtk_window_get_size(form.Window(), &client.x, &client.y);
+  form.CarryAll(form.m_placement.Configured(client, form.LiveExtents(), ToBox(form.LiveOuter()),
+                                            g_get_monotonic_time()));
   form.NoteGeometry();
   return FALSE;
 }
@@ -457,17 +418,11 @@ gboolean MainWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpoin
   auto& form = *static_cast<MainWindow*>(self);
   const GdkWindowState now = event->new_window_state;
   // Hidden windows keep the state they had, as the form library reports it.
-  if ((now & GDK_WINDOW_STATE_WITHDRAWN) != 0) return FALSE;
-  if ((now & GDK_WINDOW_STATE_ICONIFIED) != 0)
-    form.m_state = WindowState::Minimized;
-  else if ((now & GDK_WINDOW_STATE_MAXIMIZED) != 0 && !form.m_unmaximizing)
-    form.m_state = WindowState::Maximized;
-  else
-    form.m_state = WindowState::Normal;
-  if (form.m_unmaximizing && (now & GDK_WINDOW_STATE_MAXIMIZED) == 0) {
-    form.m_restoreStateSeen = true;
-    if (form.m_restoreConfigureSeen) form.FinishUnmaximize();
-  }
+  const bool withdrawn = (now & GDK_WINDOW_STATE_WITHDRAWN) != 0;
+  form.CarryAll(form.m_placement.StateReported(withdrawn, (now & GDK_WINDOW_STATE_ICONIFIED) != 0,
+                                               (now & GDK_WINDOW_STATE_MAXIMIZED) != 0,
+                                               g_get_monotonic_time()));
+  if (withdrawn) return FALSE;
   form.NoteGeometry();
   return FALSE;
 }
@@ -490,7 +445,7 @@ void MainWindow::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
     form.m_activationAsked = false;
     if (form.m_dropAboveTimeout != 0) form.DropAboveNow();
   }
-  const WParam minimized = form.m_state == WindowState::Minimized ? 1 : 0;
+  const WParam minimized = form.m_placement.State() == WindowState::Minimized ? 1 : 0;
   form.m_procedures.Deliver(form.m_handle, WM_ACTIVATE, kind | (minimized << 16), 0);
 }
 

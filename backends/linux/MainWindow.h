@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EventRelay.h"
+#include "WindowPlacement.h"
 #include "WindowProcedureTable.h"
 #include "X11Queries.h"
 #include "desk/DeskServices.h"
@@ -61,7 +62,7 @@ class MainWindow final : public platform::Form {
   void SetCaption(std::u16string_view caption) override;
   IconPicture Icon() override;
   void SetIcon(IconPicture icon) override;
-  WindowState GetWindowState() override { return m_state; }
+  WindowState GetWindowState() override { return m_placement.State(); }
   void SetWindowState(WindowState state) override;
   bool Visible() override;
   void Show() override;
@@ -82,11 +83,15 @@ class MainWindow final : public platform::Form {
   };
 
   GtkWidget& Alive();
-  GdkRectangle OuterRect();
+  // What the desktop says now: the frame the window manager reports, the outer rectangle while
+  // shown.
+  std::optional<FrameExtents> LiveExtents() const;
+  std::optional<GdkRectangle> LiveOuter() const;
+  Box OuterRect();
   FrameExtents Extents();
-  // The window manager restores a maximised window in its own time; a size asked for meanwhile
-  // waits for it, or it would be measured against the maximised frame or undone by the restore.
-  void FinishUnmaximize();
+  void Carry(const PlaceStep& step);
+  // Carries out what the placement decided on a report of the window manager, if anything.
+  void CarryAll(const std::optional<PlaceStep>& step);
   static gboolean OnUnmaximizeTimeout(gpointer self);
   void RaiseOverPeers();
   void CancelDeferredDropAbove();
@@ -113,25 +118,9 @@ class MainWindow final : public platform::Form {
   Handle m_handle = 0;
   std::u16string m_caption;
   IconPicture m_icon{};
-  WindowState m_state = WindowState::Normal;
+  WindowPlacement m_placement;
   std::optional<Geometry> m_lastRaised;
-  FrameExtents m_extents{};
-  GdkRectangle m_lastOuter{};
-  std::optional<GdkPoint> m_positionWhileHidden;
-  bool m_unmaximizing = false;
-  // The restore is done once the window manager has both dropped the state and placed the
-  // window; openbox does these in either order.
-  bool m_restoreStateSeen = false;
-  bool m_restoreConfigureSeen = false;
-  guint m_unmaximizeTimeout = 0;
-  std::optional<GdkRectangle> m_normalOuter;  // last outer rectangle while normal
-  std::optional<FrameExtents> m_normalExtents;
-  std::optional<GdkRectangle> m_pendingPlace;
-  // A place asked for just after a restore, kept for a moment: a late configure of the window
-  // manager's own restore can still undo it.
-  std::optional<GdkRectangle> m_settlingPlace;
-  gint64 m_settleUntil = 0;  // monotonic microseconds
-  int m_settleTries = 0;
+  guint m_unmaximizeTimeout = 0;  // the wait of a restore from maximised
   std::optional<GdkPoint> m_popupAnchor;
   GtkWidget* m_openMenu = nullptr;  // the popup menu while its loop runs
   bool m_urgent = false;

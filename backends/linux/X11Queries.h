@@ -7,13 +7,10 @@
 
 #include <optional>
 
+#include "WindowPlacement.h"
 #include "base/Types.h"
 
 namespace corvane::linuxwin {
-
-struct FrameExtents {
-  int left = 0, right = 0, top = 0, bottom = 0;
-};
 
 // The window manager's _NET_FRAME_EXTENTS of a client window, when it reports them.
 std::optional<FrameExtents> ReadFrameExtents(GdkDisplay* display, unsigned long window);
