@@ -54,6 +54,11 @@ inline constexpr unsigned kActivationWaitMs = 1000;
 inline bool DropKeepAboveNow(bool activationAsked, bool active) {
   return !activationAsked || active;
 }
+// openbox can leave _NET_ACTIVE_WINDOW naming a window that was just unmapped (hidden to the
+// tray): a window nobody can see is not in front.
+inline unsigned long Foreground(unsigned long named, bool viewable) {
+  return viewable ? named : 0;
+}
 // A window re-mapped after a hide would be placed anew by the window manager; it is moved back
 // to where it was hidden (see WindowPlacement::Shown).
 }  // namespace WindowManagerHabits

@@ -20,10 +20,8 @@ Handle X11Desktop::GetForegroundWindow() {
   if (display == nullptr) return 0;
   const std::optional<unsigned long> active = ReadActiveWindow(display);
   const unsigned long window = active ? *active : FocusedTopLevel(display);
-  // Window managers may leave _NET_ACTIVE_WINDOW naming a window that was just unmapped; a
-  // window nobody can see is not in front.
-  if (!WindowIsViewable(display, window)) return 0;
-  return static_cast<Handle>(window);
+  return static_cast<Handle>(
+      WindowManagerHabits::Foreground(window, WindowIsViewable(display, window)));
 }
 
 bool X11Desktop::SetForegroundWindow(Handle hWnd) {
