@@ -69,4 +69,33 @@ std::optional<CaptureRegion> ClipToScreen(const std::optional<CaptureRegion>& wa
   return CaptureRegion{left, top, right - left, bottom - top};
 }
 
+void CaptureValues::Put(std::int32_t id, std::u16string_view text) {
+  switch (id) {
+    case CaptureId::kDelay:
+      m_delay = text;
+      return;
+    case CaptureId::kTag:
+      m_tag = text;
+      return;
+    case CaptureId::kRegion:
+      m_region = text;
+      return;
+    case CaptureId::kMaxWidth:
+      m_maxWidth = text;
+      return;
+    default:
+      throw Failure("no such text property");
+  }
+}
+
+void CaptureValues::Put(std::int32_t id, bool flag) {
+  if (id != CaptureId::kReportFailure) throw Failure("no such flag property");
+  m_reportFailure = flag;
+}
+
+CaptureValues::Start CaptureValues::Invoke(std::int32_t id) const {
+  if (id != CaptureId::kCapture) throw Failure("no such method");
+  return Start{ParseCaptureRequest(m_delay, m_region, m_maxWidth), m_tag, m_reportFailure};
+}
+
 }  // namespace corvane::capture

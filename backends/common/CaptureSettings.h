@@ -34,6 +34,12 @@ struct CaptureRequest {
   int maxWidth = 0;                     // 0: no limit
 };
 
+// The control's dispatch ids, as the page's values are set on it.
+namespace CaptureId {
+inline constexpr std::int32_t kDelay = 1, kTag = 2, kRegion = 3, kMaxWidth = 4, kReportFailure = 5,
+                              kCapture = 6;
+}  // namespace CaptureId
+
 // Throws corvane::Failure for a malformed value. Nothing of them is ever used as a path.
 CaptureRequest ParseCaptureRequest(std::u16string_view delay, std::u16string_view region,
                                    std::u16string_view maxWidth);
@@ -41,5 +47,28 @@ CaptureRequest ParseCaptureRequest(std::u16string_view delay, std::u16string_vie
 // `wanted` clipped to a screen of `width` x `height`; nullopt when nothing is left.
 std::optional<CaptureRegion> ClipToScreen(const std::optional<CaptureRegion>& wanted, int width,
                                           int height);
+
+// The values set on the control, by id, until the capture method takes them.
+class CaptureValues {
+ public:
+  // Throws corvane::Failure for an id that is not a text (or a flag) property.
+  void Put(std::int32_t id, std::u16string_view text);
+  void Put(std::int32_t id, bool flag);
+  // A text literal would otherwise convert to bool and pick the flag overload.
+  void Put(std::int32_t id, const char16_t* text) { Put(id, std::u16string_view(text)); }
+
+  struct Start {
+    CaptureRequest request;
+    std::u16string tag;
+    bool reportFailure = false;
+  };
+  // The capture method's call: what it is to capture, from the values as they stand. Throws
+  // corvane::Failure for another id or a malformed value.
+  Start Invoke(std::int32_t id) const;
+
+ private:
+  std::u16string m_delay, m_tag, m_region, m_maxWidth;
+  bool m_reportFailure = false;
+};
 
 }  // namespace corvane::capture

@@ -8,29 +8,15 @@ EventRelay::~EventRelay() {
   if (m_idleSource != 0) g_source_remove(m_idleSource);
 }
 
-void EventRelay::Defer(std::function<void()> work) {
-  m_deferred.push_back(std::move(work));
-  if (m_depth == 0) ScheduleDeferred();
-}
-
-void EventRelay::Leave() {
-  --m_depth;
-  if (m_depth == 0 && !m_deferred.empty()) ScheduleDeferred();
-}
-
 void EventRelay::ScheduleDeferred() {
   if (m_idleSource != 0) return;
-  m_idleSource = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &EventRelay::RunDeferred, this, nullptr);
+  m_idleSource = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &EventRelay::OnIdle, this, nullptr);
 }
 
-int EventRelay::RunDeferred(void* self) {
+int EventRelay::OnIdle(void* self) {
   auto& relay = *static_cast<EventRelay*>(self);
   relay.m_idleSource = 0;
-  // A nested loop inside a handler got here first; the handler's return schedules us again.
-  if (relay.m_depth > 0) return G_SOURCE_REMOVE;
-  auto work = std::move(relay.m_deferred);
-  relay.m_deferred.clear();
-  for (auto& step : work) guarded(step);
+  relay.RunDeferred();
   return G_SOURCE_REMOVE;
 }
 

@@ -1,9 +1,11 @@
 #include "FormControls.h"
 
-#include "Twips.h"
 #include "base/Failure.h"
+#include "common/Twips.h"
 
 namespace corvane::linuxwin {
+
+using backend::ToPixels;
 
 GlibTimer::GlibTimer(EventRelay& relay, Tick tick, std::int32_t interval, bool enabled)
     : m_relay(relay), m_tick(tick), m_interval(interval), m_enabled(enabled) {
@@ -98,15 +100,6 @@ void FocusButton::SetFocus() {
       !GTK_IS_WINDOW(window) || !gtk_widget_get_visible(window))
     throw Failure("the control cannot take the focus");
   gtk_widget_grab_focus(&button);
-}
-
-ItemMenu::ItemMenu(std::u16string_view caption, std::array<std::u16string, 2> items)
-    : m_caption(caption), m_items(std::move(items)) {}
-
-void ItemMenu::SetItemCaption(std::int16_t index, std::u16string_view caption) {
-  if (index < 0 || index >= static_cast<std::int16_t>(m_items.size()))
-    throw Failure("no menu item with that index");
-  m_items[static_cast<std::size_t>(index)] = caption;
 }
 
 }  // namespace corvane::linuxwin

@@ -5,7 +5,6 @@
 
 #include <gtk/gtk.h>
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,31 +65,6 @@ class FocusButton final : public platform::CommandButton {
   GtkLayout* m_layout;
   GtkWidget* m_button;
   bool m_destroyed = false;
-};
-
-class PictureHolder final : public platform::ImageHolder {
- public:
-  std::optional<IconPicture> Picture() override { return m_picture; }
-  void SetPicture(std::optional<IconPicture> picture) override { m_picture = picture; }
-
- private:
-  std::optional<IconPicture> m_picture;
-};
-
-// The texts of a menu that is only ever shown as a popup; the window builds the popup from them.
-class ItemMenu final : public platform::Menu {
- public:
-  ItemMenu(std::u16string_view caption, std::array<std::u16string, 2> items);
-
-  void SetCaption(std::u16string_view caption) override { m_caption = caption; }
-  void SetItemCaption(std::int16_t index, std::u16string_view caption) override;
-
-  const std::u16string& Caption() const { return m_caption; }
-  const std::array<std::u16string, 2>& Items() const { return m_items; }
-
- private:
-  std::u16string m_caption;
-  std::array<std::u16string, 2> m_items;
 };
 
 }  // namespace corvane::linuxwin

@@ -6,11 +6,16 @@
 
 #include "FormControls.h"
 #include "TextConversion.h"
-#include "Twips.h"
 #include "base/Failure.h"
 #include "base/Guard.h"
+#include "common/FormValues.h"
+#include "common/Twips.h"
 
 namespace corvane::linuxwin {
+
+using backend::ToPixels;
+using backend::ToTwips;
+
 namespace {
 
 // A focus change this soon after a button press inside the window counts as a click.
@@ -85,7 +90,7 @@ void MainWindow::Realize() {
 }
 
 void MainWindow::AddUnloadAction(std::function<void()> action) {
-  m_unloadActions.push_back(std::move(action));
+  m_unload.AddAction(std::move(action));
 }
 
 unsigned long MainWindow::Xid() const {
@@ -139,12 +144,12 @@ void MainWindow::SetWindowState(WindowState state) {
 }
 
 bool MainWindow::Visible() {
-  return m_loaded && !m_destroyed && gtk_widget_get_visible(m_window);
+  return m_unload.Loaded() && !m_destroyed && gtk_widget_get_visible(m_window);
 }
 
 void MainWindow::Show() {
   GtkWidget& window = Alive();
-  if (!m_loaded) throw Failure("the window is unloaded");
+  if (!m_unload.Loaded()) throw Failure("the window is unloaded");
   if (gtk_widget_get_visible(&window)) return;
   if (const std::optional<Point> at = m_placement.Shown())
     gtk_window_move(GTK_WINDOW(&window), at->x, at->y);
@@ -306,32 +311,24 @@ bool MainWindow::FlashUrgency(bool invert) {
 
 void MainWindow::NoteGeometry() {
   if (m_destroyed) return;
-  Geometry now;
+  backend::ResizeNotice::Geometry now;
   gtk_window_get_size(Window(), &now.clientWidth, &now.clientHeight);
   now.state = m_placement.State();
-  if (m_lastRaised == now) return;
-  m_lastRaised = now;
-  m_relay.Raise([](platform::FormEvents& events) { events.Form_Resize(); });
+  if (m_resize.Changed(now))
+    m_relay.Raise([](platform::FormEvents& events) { events.Form_Resize(); });
 }
 
 void MainWindow::Unload() {
-  if (!m_loaded || m_destroyed) return;
-  // A close request raised while the unload handler runs is the same request.
-  if (m_inUnload) return;
-  bool cancel = false;
-  m_inUnload = true;
-  m_relay.Raise([&](platform::FormEvents& events) { events.Form_Unload(cancel); });
-  m_inUnload = false;
-  if (cancel || !m_loaded) return;
-  m_loaded = false;
-  for (auto& action : m_unloadActions) guarded(action);
-  // The window's menu goes with it, unchosen, or the program would wait for the user to
-  // dismiss the menu of a window that is gone.
-  if (m_openMenu != nullptr) gtk_menu_shell_cancel(GTK_MENU_SHELL(m_openMenu));
-  gtk_widget_hide(m_window);
-  // The request may come from inside a signal of the window or of the browser it holds, so
-  // the widgets go away only once every handler has returned.
-  m_relay.Defer([this] { Destroy(); });
+  if (m_destroyed) return;
+  m_unload.Run(
+      m_relay,
+      [this] {
+        // The window's menu goes with it, unchosen, or the program would wait for the user to
+        // dismiss the menu of a window that is gone.
+        if (m_openMenu != nullptr) gtk_menu_shell_cancel(GTK_MENU_SHELL(m_openMenu));
+        gtk_widget_hide(m_window);
+      },
+      [this] { Destroy(); });
 }
 
 void MainWindow::Destroy() {
@@ -340,7 +337,7 @@ void MainWindow::Destroy() {
 
 void MainWindow::PopupMenu(platform::Menu& menu) {
   Alive();
-  auto* items = dynamic_cast<ItemMenu*>(&menu);
+  auto* items = dynamic_cast<backend::ItemMenu*>(&menu);
   if (items == nullptr) throw Failure("not a menu of this window");
   if (m_openMenu != nullptr) throw Failure("a popup menu is already open");
 
@@ -452,7 +449,7 @@ void MainWindow::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
 void MainWindow::OnDestroy(GtkWidget*, gpointer self) {
   auto& form = *static_cast<MainWindow*>(self);
   form.m_destroyed = true;
-  form.m_loaded = false;
+  form.m_unload.Ended();
   if (form.m_handle != 0) form.m_procedures.RemoveWindow(form.m_handle);
   if (form.m_onDestroyed) guarded(form.m_onDestroyed);
 }

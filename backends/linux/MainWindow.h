@@ -16,6 +16,8 @@
 #include "WindowPlacement.h"
 #include "WindowProcedureTable.h"
 #include "X11Queries.h"
+#include "common/FormUnload.h"
+#include "common/ResizeNotice.h"
 #include "desk/DeskServices.h"
 #include "platform/FormLibrary.h"
 
@@ -35,7 +37,7 @@ class MainWindow final : public platform::Form {
   // Creates the X window, so that the handle exists before load.
   void Realize();
   // Loaded from creation until an unload that was not cancelled.
-  bool Loaded() const { return m_loaded; }
+  bool Loaded() const { return m_unload.Loaded(); }
   bool Destroyed() const { return m_destroyed; }
   // Runs when an unload goes through: what goes away with the window (its timers).
   void AddUnloadAction(std::function<void()> action);
@@ -76,12 +78,6 @@ class MainWindow final : public platform::Form {
   void PopupMenu(platform::Menu& menu) override;
 
  private:
-  struct Geometry {
-    int clientWidth = 0, clientHeight = 0;
-    WindowState state = WindowState::Normal;
-    friend bool operator==(const Geometry&, const Geometry&) = default;
-  };
-
   GtkWidget& Alive();
   // What the desktop says now: the frame the window manager reports, the outer rectangle while
   // shown.
@@ -119,7 +115,7 @@ class MainWindow final : public platform::Form {
   std::u16string m_caption;
   IconPicture m_icon{};
   WindowPlacement m_placement;
-  std::optional<Geometry> m_lastRaised;
+  backend::ResizeNotice m_resize;
   guint m_unmaximizeTimeout = 0;  // the wait of a restore from maximised
   std::optional<GdkPoint> m_popupAnchor;
   GtkWidget* m_openMenu = nullptr;  // the popup menu while its loop runs
@@ -128,10 +124,8 @@ class MainWindow final : public platform::Form {
   guint m_dropAboveTimeout = 0;    // keep-above waiting for that confirmation
   gint64 m_lastButtonPress = 0;    // monotonic microseconds
 
-  bool m_loaded = true;
-  bool m_inUnload = false;
+  backend::FormUnload m_unload;
   bool m_destroyed = false;
-  std::vector<std::function<void()>> m_unloadActions;
   std::function<void()> m_onDestroyed;
 };
 

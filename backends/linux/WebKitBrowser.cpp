@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "TextConversion.h"
-#include "Twips.h"
 #include "base/Failure.h"
+#include "common/Twips.h"
 
 namespace corvane::linuxwin {
+
+using backend::ToPixels;
 namespace {
 
 WebKitSettings* ChosenSettings() {

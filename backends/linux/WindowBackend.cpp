@@ -1,10 +1,12 @@
 #include "WindowBackend.h"
 
 #include "TextConversion.h"
-#include "Twips.h"
 #include "app/ClientDesign.h"
+#include "common/Twips.h"
 
 namespace corvane::linuxwin {
+
+using backend::ToPixels;
 
 void NameProgram() {
   g_set_prgname("corvane");

@@ -16,6 +16,7 @@
 #include "WebKitBrowser.h"
 #include "WindowProcedureTable.h"
 #include "X11Desktop.h"
+#include "common/FormValues.h"
 #include "desk/DeskServices.h"
 #include "platform/Platform.h"
 
@@ -51,9 +52,9 @@ struct WindowBackend {
   GlibTimer c_timeout;
   GlibTimer c_flashTaskBar;
   FocusButton c_btnFocus;
-  PictureHolder c_normalIcon;
-  PictureHolder c_grayIcon;
-  ItemMenu menuSys;
+  backend::PictureHolder c_normalIcon;
+  backend::PictureHolder c_grayIcon;
+  backend::ItemMenu menuSys;
   FormApplication app;
   IconResources resources;
   EnvironmentLocale locale;

@@ -2,7 +2,6 @@
 
 #include <gdk/gdkx.h>
 
-#include "Twips.h"
 #include "X11Queries.h"
 
 namespace corvane::linuxwin {

@@ -1,54 +1,15 @@
 #pragma once
 
-// Raises the core's events from window procedures. Every call into the core passes here, so
-// that no failure crosses back into the system's code and so that work which must not run while
-// a handler of ours is on the stack (destroying the window whose message is being handled) waits
-// until the outermost one has returned.
+// The event relay on the window's message loop: deferred work runs as soon as the outermost
+// handler of ours returns, since nothing of the system's needs the window after that.
 
-#include <functional>
-#include <utility>
-#include <vector>
-
-#include "base/Guard.h"
-#include "platform/FormEvents.h"
+#include "common/EventRelay.h"
 
 namespace corvane::win32 {
 
-class EventRelay {
- public:
-  EventRelay() = default;
-  EventRelay(const EventRelay&) = delete;
-  EventRelay& operator=(const EventRelay&) = delete;
-
-  // The window whose events are raised; none until the composition root attaches it.
-  void Attach(platform::FormEvents* events) { m_events = events; }
-
-  // Raises one event of the attached window; nothing when none is attached.
-  template <typename Call>
-  void Raise(Call&& call) {
-    if (m_events == nullptr) return;
-    Enter([&] { std::forward<Call>(call)(*m_events); });
-  }
-
-  // Runs `body` as a handler: counted, with failures dropped.
-  template <typename Body>
-  void Enter(Body&& body) {
-    ++m_depth;
-    guarded(std::forward<Body>(body));
-    Leave();
-  }
-
-  // Runs `work` once no handler is under way: now, or when the outermost one returns.
-  void Defer(std::function<void()> work);
-
-  int Depth() const { return m_depth; }
-
- private:
-  void Leave();
-
-  platform::FormEvents* m_events = nullptr;
-  int m_depth = 0;
-  std::vector<std::function<void()>> m_deferred;
+class EventRelay final : public backend::EventRelayBase {
+ protected:
+  void ScheduleDeferred() override { RunDeferred(); }
 };
 
 }  // namespace corvane::win32

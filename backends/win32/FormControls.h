@@ -54,13 +54,4 @@ class FocusButton final : public platform::CommandButton {
   HWND m_button;
 };
 
-class PictureHolder final : public platform::ImageHolder {
- public:
-  std::optional<IconPicture> Picture() override { return m_picture; }
-  void SetPicture(std::optional<IconPicture> picture) override { m_picture = picture; }
-
- private:
-  std::optional<IconPicture> m_picture;
-};
-
 }  // namespace corvane::win32

@@ -47,7 +47,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::AddUnloadAction(std::function<void()> action) {
-  m_unloadActions.push_back(std::move(action));
+  m_unload.AddAction(std::move(action));
 }
 
 void MainWindow::SetTimerHandler(UINT_PTR id, std::function<void()> handler) {
@@ -178,25 +178,17 @@ void MainWindow::Move(std::int32_t left, std::int32_t top, std::int32_t width,
 }
 
 void MainWindow::Unload() {
-  if (m_hwnd == nullptr || !m_loaded || m_inUnload) return;
-  bool cancel = false;
-  m_inUnload = true;
-  m_relay.Raise([&](platform::FormEvents& events) { events.Form_Unload(cancel); });
-  m_inUnload = false;
-  if (cancel || !m_loaded) return;
-  m_loaded = false;
-  for (auto& action : m_unloadActions) guarded(action);
-  m_unloadActions.clear();
-  ::ShowWindow(m_hwnd, SW_HIDE);
-  // Handlers under way may still read the window; it goes once they have returned.
-  m_relay.Defer([this] {
-    if (m_hwnd != nullptr) ::DestroyWindow(m_hwnd);
-  });
+  if (m_hwnd == nullptr) return;
+  m_unload.Run(
+      m_relay, [this] { ::ShowWindow(m_hwnd, SW_HIDE); },
+      [this] {
+        if (m_hwnd != nullptr) ::DestroyWindow(m_hwnd);
+      });
 }
 
 void MainWindow::PopupMenu(platform::Menu& menu) {
   HWND hwnd = Alive();
-  auto* items = dynamic_cast<ItemMenu*>(&menu);
+  auto* items = dynamic_cast<backend::ItemMenu*>(&menu);
   if (items == nullptr) throw Failure("not a menu of this window");
   HMENU popup = ::CreatePopupMenu();
   if (popup == nullptr) throw Failure("cannot create the popup menu");
@@ -217,12 +209,12 @@ void MainWindow::PopupMenu(platform::Menu& menu) {
 }
 
 void MainWindow::NoteGeometry() {
-  if (m_hwnd == nullptr || !m_loaded) return;
+  if (m_hwnd == nullptr || !m_unload.Loaded()) return;
   RECT client{};
   ::GetClientRect(m_hwnd, &client);
-  const Geometry now{client.right, client.bottom, GetWindowState()};
-  if (m_lastRaised == now || !::IsWindowVisible(m_hwnd)) return;
-  m_lastRaised = now;
+  if (!::IsWindowVisible(m_hwnd) ||
+      !m_resize.Changed({client.right, client.bottom, GetWindowState()}))
+    return;
   m_relay.Raise([](platform::FormEvents& events) { events.Form_Resize(); });
 }
 
@@ -267,7 +259,7 @@ LRESULT MainWindow::Handle_(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY: {
       m_hwnd = nullptr;
       ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      m_loaded = false;
+      m_unload.Ended();
       ::PostQuitMessage(0);
       break;
     }
@@ -275,12 +267,6 @@ LRESULT MainWindow::Handle_(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-void ItemMenu::SetItemCaption(std::int16_t index, std::u16string_view caption) {
-  if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
-    throw Failure("no such menu item");
-  m_items[static_cast<std::size_t>(index)] = caption;
 }
 
 }  // namespace corvane::win32

@@ -14,6 +14,9 @@
 
 #include "EventRelay.h"
 #include "Win32.h"
+#include "common/FormUnload.h"
+#include "common/FormValues.h"
+#include "common/ResizeNotice.h"
 
 namespace corvane::win32 {
 
@@ -26,7 +29,7 @@ class MainWindow final : public platform::Form {
 
   // The window itself; null once destroyed.
   HWND Window() const { return m_hwnd; }
-  bool Loaded() const { return m_loaded; }
+  bool Loaded() const { return m_unload.Loaded(); }
   bool Destroyed() const { return m_hwnd == nullptr; }
   // Runs when an unload goes through: what goes away with the window (its timers, controls).
   void AddUnloadAction(std::function<void()> action);
@@ -63,39 +66,16 @@ class MainWindow final : public platform::Form {
   void NoteGeometry();
   void RunPosted();
 
-  struct Geometry {
-    int clientWidth = 0, clientHeight = 0;
-    WindowState state = WindowState::Normal;
-    friend bool operator==(const Geometry&, const Geometry&) = default;
-  };
-
   EventRelay& m_relay;
   HWND m_hwnd = nullptr;
   std::u16string m_caption;
   IconPicture m_icon{};
   // A state asked for while hidden; it applies when the window is shown.
   std::optional<WindowState> m_pendingState;
-  std::optional<Geometry> m_lastRaised;
-  bool m_loaded = true;
-  bool m_inUnload = false;
-  std::vector<std::function<void()>> m_unloadActions;
+  backend::ResizeNotice m_resize;
+  backend::FormUnload m_unload;
   std::map<UINT_PTR, std::function<void()>> m_timers;
   std::vector<std::function<void()>> m_posted;
-};
-
-// The text of a popup menu item list as the form's popup menu shows it.
-class ItemMenu final : public platform::Menu {
- public:
-  ItemMenu(std::u16string_view caption, std::vector<std::u16string> items)
-      : m_caption(caption), m_items(std::move(items)) {}
-  void SetCaption(std::u16string_view caption) override { m_caption = caption; }
-  void SetItemCaption(std::int16_t index, std::u16string_view caption) override;
-  const std::u16string& Caption() const { return m_caption; }
-  const std::vector<std::u16string>& Items() const { return m_items; }
-
- private:
-  std::u16string m_caption;
-  std::vector<std::u16string> m_items;
 };
 
 }  // namespace corvane::win32

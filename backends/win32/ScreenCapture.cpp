@@ -186,35 +186,18 @@ void ScreenCapture::Dispose() {
 }
 
 void ScreenCapture::PutProperty(platform::DispId id, std::u16string_view text) {
-  switch (id) {
-    case 1:
-      m_delay = text;
-      return;
-    case 2:
-      m_tag = text;
-      return;
-    case 3:
-      m_region = text;
-      return;
-    case 4:
-      m_maxWidth = text;
-      return;
-    default:
-      throw Failure("no such text property");
-  }
+  m_values.Put(id, text);
 }
 
 void ScreenCapture::PutProperty(platform::DispId id, bool flag) {
-  if (id != 5) throw Failure("no such flag property");
-  m_reportFailure = flag;
+  m_values.Put(id, flag);
 }
 
 void ScreenCapture::InvokeMethod(platform::DispId id) {
-  if (id != 6) throw Failure("no such method");
+  const capture::CaptureValues::Start start = m_values.Invoke(id);
   if (m_disposed) throw Failure("the control is gone");
-  const capture::CaptureRequest parsed =
-      capture::ParseCaptureRequest(m_delay, m_region, m_maxWidth);
-  Request request{m_tag, false, {}, parsed.maxWidth, m_reportFailure};
+  const capture::CaptureRequest& parsed = start.request;
+  Request request{start.tag, false, {}, parsed.maxWidth, start.reportFailure};
   if (parsed.region) {
     const auto clipped = capture::ClipToScreen(parsed.region, ::GetSystemMetrics(SM_CXSCREEN),
                                                ::GetSystemMetrics(SM_CYSCREEN));

@@ -20,6 +20,7 @@
 
 #include "MainWindow.h"
 #include "Win32.h"
+#include "common/CaptureSettings.h"
 
 namespace corvane::win32 {
 
@@ -55,8 +56,7 @@ class ScreenCapture final : public platform::CaptureControl {
 
   MainWindow& m_window;
   Report m_report;
-  std::u16string m_delay, m_tag, m_region, m_maxWidth;
-  bool m_reportFailure = false;
+  capture::CaptureValues m_values;
   UINT_PTR m_nextTimer;
   bool m_disposed = false;
 };

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "base/Types.h"
+#include "common/Twips.h"
 
 namespace corvane::win32 {
 
@@ -47,13 +48,7 @@ inline std::u16string Utf16(std::wstring_view text) {
   return std::u16string(text.begin(), text.end());
 }
 
-// Form geometry is in twips at a fixed 15 to the pixel, whatever the display's resolution.
-inline int ToPixels(std::int32_t twips) {
-  return static_cast<int>((twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) /
-                          kTwipsPerPixel);
-}
-inline std::int32_t ToTwips(int pixels) {
-  return pixels * kTwipsPerPixel;
-}
+using backend::ToPixels;
+using backend::ToTwips;
 
 }  // namespace corvane::win32

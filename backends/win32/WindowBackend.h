@@ -34,9 +34,9 @@ struct WindowBackend {
   WindowTimer c_timeout;
   WindowTimer c_flashTaskBar;
   FocusButton c_btnFocus;
-  PictureHolder c_normalIcon;
-  PictureHolder c_grayIcon;
-  ItemMenu menuSys;
+  backend::PictureHolder c_normalIcon;
+  backend::PictureHolder c_grayIcon;
+  backend::ItemMenu menuSys;
   ScreenCapture m_captureKit;
   FormApplication app;
   IconResources resources;

@@ -1,10 +1,12 @@
 #include <algorithm>
 
 #include "DesktopTestSupport.h"
-#include "Twips.h"
+#include "common/Twips.h"
 
 namespace corvane::linuxwin::test {
 namespace {
+
+using backend::ToTwips;
 
 bool Has(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
