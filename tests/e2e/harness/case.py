@@ -74,8 +74,14 @@ class E2ECase(unittest.TestCase):
                                "the other window")[0]
         other = Window(self.desktop, xid)
         other.key_log = log
-        other.activate()
-        procs.wait_until(other.is_active, 10, "the other window in front")
+        # Window managers focus a new window themselves. An activation asked for all the same
+        # may still wait in the window manager's queue when the test goes on, and then take the
+        # focus back from whatever the test brought up meanwhile.
+        try:
+            procs.wait_until(other.is_active, 2, "the other window in front by itself")
+        except AssertionError:
+            other.activate()
+            procs.wait_until(other.is_active, 10, "the other window in front")
         return other
 
 
