@@ -9,7 +9,7 @@
 
 #include "hooks/ClsWndHook.h"
 #include "hooks/WndHookManager.h"
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/Client.h"
 #include "fake/FakePlatform.h"
 #include "hooks/WndHookManager.h"
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookModule.h"
 #include "unit/ClientTestAccess.h"
 
 namespace corvane::testing {

@@ -1,4 +1,4 @@
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookModule.h"
 
 #include <cassert>
 #include <limits>
