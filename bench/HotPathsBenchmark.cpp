@@ -9,6 +9,8 @@
 
 #include "hooks/ClsWndHook.h"
 #include "hooks/WndHookManager.h"
+#include "hooks/WndHookManagerForTests.h"
+#include "keyboard/KeyBoardHookForTests.h"
 #include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {

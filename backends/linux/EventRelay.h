@@ -43,7 +43,6 @@ class EventRelay {
   void Defer(std::function<void()> work);
 
   // Handlers of ours now on the stack.
-  int Depth() const { return m_depth; }
 
  private:
   void Leave();

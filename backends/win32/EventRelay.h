@@ -41,8 +41,6 @@ class EventRelay {
   // Runs `work` once no handler is under way: now, or when the outermost one returns.
   void Defer(std::function<void()> work);
 
-  int Depth() const { return m_depth; }
-
  private:
   void Leave();
 

@@ -21,10 +21,6 @@ void Bind(platform::KeyboardHook& api, platform::CodePage& codePage, platform::A
   s.client = &client;
 }
 
-void ResetForTests() {
-  State() = KeyBoardHookState{};
-}
-
 bool InstallKeyHook() {
   KeyBoardHookState& s = State();
   assert(s.api && s.app && "Bind comes first");

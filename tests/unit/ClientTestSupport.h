@@ -11,6 +11,8 @@
 #include "app/Client.h"
 #include "fake/FakePlatform.h"
 #include "hooks/WndHookManager.h"
+#include "hooks/WndHookManagerForTests.h"
+#include "keyboard/KeyBoardHookForTests.h"
 #include "keyboard/KeyBoardHookModule.h"
 #include "unit/ClientTestAccess.h"
 

@@ -7,6 +7,7 @@
 
 #include "app/Client.h"
 #include "fake/FakePlatform.h"
+#include "keyboard/KeyBoardHookForTests.h"
 #include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {
