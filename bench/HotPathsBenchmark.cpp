@@ -9,7 +9,9 @@
 
 #include "hooks/ClsWndHook.h"
 #include "hooks/WndHookManager.h"
-#include "keyboard/KeyBoardHook.h"
+#include "hooks/WndHookManagerForTests.h"
+#include "keyboard/KeyBoardHookForTests.h"
+#include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {
 namespace {

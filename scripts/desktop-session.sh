@@ -5,6 +5,8 @@
 #   start_desktop_session [--tray]   exports DISPLAY and DBUS_SESSION_BUS_ADDRESS
 #   stop_desktop_session             ends everything start_desktop_session started
 
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
 desktop_pids=()
 desktop_dir=""
 
@@ -55,16 +57,9 @@ start_desktop_session() {
 }
 
 stop_desktop_session() {
-  local pid i
-  for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
-    kill "${desktop_pids[i]}" 2>/dev/null || true
-  done
-  for pid in "${desktop_pids[@]}"; do
-    # Bounded: whatever has not ended after 5 s is killed.
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  local i reversed=()
+  for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do reversed+=("${desktop_pids[i]}"); done
+  stop_processes "${reversed[@]}"
   desktop_pids=()
   [ -n "$desktop_dir" ] && rm -rf "$desktop_dir"
   desktop_dir=""

@@ -20,16 +20,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-demo.XXXXXX")
 server_pid=""
 shell_pid=""
 session=""
-stop_pid() {  # stop_pid PID: ends it, waiting 5 s at most before killing it
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
+source scripts/lib.sh
 cleanup() {
   set +e
-  [ -n "$shell_pid" ] && stop_pid "$shell_pid"
-  [ -n "$server_pid" ] && stop_pid "$server_pid"
+  stop_processes $shell_pid $server_pid
   [ -n "$session" ] && stop_desktop_session
   rm -rf "$work"
 }

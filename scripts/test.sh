@@ -19,25 +19,13 @@ finish() {
   local rc=$?
   # What a test left behind, and services the session bus started, are our descendants still:
   # end them while the bus still holds them, then the session itself.
-  local pid left=""
-  for pid in $(_descendants $$); do
-    [[ " ${desktop_pids[*]} " == *" $pid "* ]] || left+="$pid "
+  local pid left=()
+  for pid in $(descendants_of $$); do
+    [[ " ${desktop_pids[*]} " == *" $pid "* ]] || left+=("$pid")
   done
-  if [ -n "$left" ]; then
-    kill $left 2>/dev/null || true
-    sleep 1
-    kill -9 $left 2>/dev/null || true
-  fi
+  stop_processes "${left[@]}"
   stop_desktop_session
   exit "$rc"
-}
-_descendants() {
-  local child
-  for child in $(pgrep -P "$1" 2>/dev/null); do
-    [ "$child" = "$BASHPID" ] && continue
-    _descendants "$child"
-    echo -n "$child "
-  done
 }
 trap finish EXIT
 trap 'exit 130' INT TERM
@@ -46,9 +34,9 @@ start_desktop_session
 # The whole run stays well under half an hour even if something hangs.
 linux_rc=0
 timeout --kill-after=30 1200 ctest --preset ci -j "$jobs" || linux_rc=$?
-stop_desktop_session
 
-# The same core as a Windows program: cross-built with mingw-w64, its tests run under Wine.
+# The same core as a Windows program: cross-built with mingw-w64, its tests run under Wine on a
+# display of their own; the Linux session stays until the end, unused.
 windows_rc=0
 env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS bash scripts/test-win32.sh || windows_rc=$?
 

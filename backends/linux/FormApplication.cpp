@@ -5,6 +5,7 @@
 #include "LocaleRules.h"
 #include "TextConversion.h"
 #include "base/Failure.h"
+#include "resources/Version.h"
 
 namespace corvane::linuxwin {
 

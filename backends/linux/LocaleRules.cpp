@@ -1,36 +1,17 @@
 #include "LocaleRules.h"
 
 #include "TextConversion.h"
+#include "desk/LocaleName.h"
 
 #include <glib.h>
 #include <langinfo.h>
 #include <locale.h>
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 
 namespace corvane::linuxwin {
 namespace {
-
-struct LocaleName {
-  std::string language;   // lower case, e.g. "zh"
-  std::string territory;  // upper case, e.g. "TW"
-};
-
-// "zh_TW.UTF-8@euro" -> {"zh", "TW"}; "C" -> {"c", ""}.
-LocaleName Split(std::string_view text) {
-  const auto end = text.find_first_of(".@");
-  text = text.substr(0, end);
-  LocaleName name;
-  const auto sep = text.find_first_of("_-");
-  for (char c : text.substr(0, sep))
-    name.language += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (sep != std::string_view::npos)
-    for (char c : text.substr(sep + 1))
-      name.territory += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
-}
 
 bool IsHighSurrogate(char16_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
@@ -53,25 +34,8 @@ std::u16string LowerValidRun(std::u16string_view run) {
 
 }  // namespace
 
-std::string LocaleText(const EnvironmentLookup& getenv, const char* category) {
-  for (const char* name : {"LC_ALL", category, "LANG"}) {
-    const char* value = getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
-
-std::uint16_t StringLanguageOf(std::string_view localeText) {
-  const LocaleName name = Split(localeText);
-  if (name.language != "zh") return 1033;
-  if (name.territory == "TW") return 1028;
-  if (name.territory == "HK") return 3076;
-  if (name.territory == "CN" || name.territory == "SG") return 2052;
-  return 1033;
-}
-
 char16_t KnownDecimalSeparator(std::string_view localeText) {
-  const LocaleName name = Split(localeText);
+  const linuxdesk::LocaleName name = linuxdesk::ParseLocaleName(localeText);
   // Territories whose convention differs from their language's.
   static constexpr std::string_view kPointTerritories[] = {"de_CH", "it_CH", "de_LI", "es_MX",
                                                            "es_US"};

@@ -3,6 +3,7 @@
 #include "TextConversion.h"
 #include "app/ClientDesign.h"
 #include "common/Twips.h"
+#include "desk/LocaleName.h"
 
 namespace corvane::linuxwin {
 
@@ -27,7 +28,7 @@ WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)
       menuSys(design::kMenuCaption, {std::u16string(design::kMenuItemCaptions[0]),
                                      std::u16string(design::kMenuItemCaptions[1])}),
       app(form, ToUtf16(start.commandLine), ToUtf16(start.executableDir)),
-      resources(icons, StringLanguageOf(start.messagesLocale)),
+      resources(icons, linuxdesk::StringLanguageOf(start.messagesLocale)),
       locale(DecimalSeparatorOf(start.numericLocale)) {
   form.AddUnloadAction([this] {
     c_timeout.Dispose();

@@ -11,6 +11,7 @@
 #include "app/Client.h"
 #include "base/Log.h"
 #include "desk/DeskServices.h"
+#include "desk/LocaleName.h"
 
 namespace {
 
@@ -39,17 +40,14 @@ struct DeskServices {
   std::unique_ptr<platform::CaptureControl> capture;
 };
 
-std::string FromEnvironment(const char* category) {
-  return linuxwin::LocaleText([](const char* name) { return std::getenv(name); }, category);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* logLevel = std::getenv("CORVANE_LOG");
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
   linuxwin::StartInfo start{linuxwin::CommandLineText(argc, argv), linuxwin::ExecutableDirectory(),
-                            FromEnvironment("LC_MESSAGES"), FromEnvironment("LC_NUMERIC")};
+                            linuxdesk::LocaleTextFromEnvironment(linuxdesk::kStringsCategory),
+                            linuxdesk::LocaleTextFromEnvironment(linuxdesk::kNumbersCategory)};
 
   // The window, its handle and the desk services are X11 things; under Wayland we run on
   // XWayland.
@@ -63,7 +61,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<linuxdesk::Icons> icons = linuxdesk::MakeIcons();
   linuxwin::WindowBackend window(*icons, start);
-  DeskServices desk(window, *icons, FromEnvironment("LC_CTYPE"));
+  DeskServices desk(window, *icons,
+                    linuxdesk::LocaleTextFromEnvironment(linuxdesk::kCodePageCategory));
   // Dialogs carry the application icon too.
   guarded([&] {
     if (GdkPixbuf* image = icons->Pixbuf(window.form.Icon().handle))

@@ -1,6 +1,7 @@
 #include "FormApplication.h"
 
 #include "base/Failure.h"
+#include "resources/Version.h"
 
 namespace corvane::win32 {
 

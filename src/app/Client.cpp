@@ -5,7 +5,7 @@
 #include "app/WindowMessages.h"
 #include "base/Failure.h"
 #include "base/Guard.h"
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookModule.h"
 #include "resources/StringTable.h"
 
 namespace corvane {

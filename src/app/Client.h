@@ -22,76 +22,87 @@ class ClientTestAccess;
 
 class Client final : public platform::FormEvents, public hooks::HookEvents {
  public:
-  // Initialisation: runs when the window object is created, before its window exists.
+  // app/Client.cpp: initialisation (when the window object is created, before its window
+  // exists), load and terminate.
   explicit Client(const platform::Platform& platform);
   ~Client() override;
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
-
-  // Public data members: the hot-key letters.
-  std::u16string m_popHotKey;
-  std::u16string m_snapshotHotKey;
-
-  // Public operations.
-  void F_ExitApp(std::int32_t mode);
-  void F_PopWindow();
-
-  // Events of the window and its controls.
   void Form_Load() override;
-  void Form_Resize() override;
-  void Form_Unload(bool& cancel) override;
   void Form_Terminate() override;
-  void c_timeout_Timer() override;
-  void c_flashTaskBar_Timer() override;
+
+  // app/CloseAndExit.cpp: the close decision, the tray menu and exiting.
+  void F_ExitApp(std::int32_t mode);
+  void Form_Unload(bool& cancel) override;
   void subMenuSys_Click(std::int16_t index) override;
-  void wb_BeforeNavigate2(const std::u16string& url, bool& cancel) override;
-  void m_captureKit_OnCaptured(const std::u16string& first, const std::u16string& second,
-                               const std::u16string& third) override;
+
+  // app/Placement.cpp: bringing to front and keeping the browser sized to the window.
+  void F_PopWindow();
+  void Form_Resize() override;
+
+  // app/MessageHandling.cpp: the hooked messages of the window.
   void OnHookRegMessage(Handle hWnd, Msg msg, WParam wParam, LParam lParam,
                         bool& isBlock) override {
     m_hook_OnHookRegMessage(hWnd, msg, wParam, lParam, isBlock);
   }
   void m_hook_OnHookRegMessage(Handle hWnd, Msg msg, WParam wParam, LParam lParam, bool& isBlock);
 
-  // Procedures the command channel, the hot keys and the timers call.
+  // bridge/CommandChannel.cpp: the "[CMD]" addresses the page navigates to.
+  void wb_BeforeNavigate2(const std::u16string& url, bool& cancel) override;
+
+  // bridge/PageScripts.cpp: runs `script` in the page now shown. Throws Failure when it cannot.
+  void RunPageScript(std::u16string_view script);
+
+  // tray/TrayIcon.cpp: the tray icon.
   void F_TrayAdd();
   void F_TraySetIcon(std::optional<IconPicture> picture);
   void F_TraySetTip(std::u16string_view text);
   void F_TrayBalloon(std::u16string_view title, std::u16string_view text);
   void F_SetIconStyle(std::u16string_view style);
+
+  // tray/AttentionFlash.cpp: flashing and blinking for attention.
+  void c_flashTaskBar_Timer() override;
+
+  // keyboard/HotKeys.cpp: the hot-key letters, which the keyboard hook reads.
+  std::u16string m_popHotKey;
+  std::u16string m_snapshotHotKey;
   void F_SetHotKeys(std::u16string_view popKey, std::u16string_view snapshotKey);
+
+  // services/IdleReport.cpp, services/CaptureBridge.cpp, services/RemoteControl.cpp.
+  void c_timeout_Timer() override;
   void F_StartCapture(std::u16string_view first, std::u16string_view second,
                       std::u16string_view third, std::u16string_view fourth, bool flag);
+  void m_captureKit_OnCaptured(const std::u16string& first, const std::u16string& second,
+                               const std::u16string& third) override;
   void F_RemoteControl(std::u16string_view accessCode);
 
-  // The page script call: runs `script` in the page now shown. Throws Failure when it cannot.
-  void RunPageScript(std::u16string_view script);
-
+  // The platform, for the command table.
   const platform::Services& services() const { return m_services; }
   const platform::ClientControls& controls() const { return m_controls; }
 
  private:
   friend class ClientTestAccess;
 
-  void F_ResetFocus(const bool& flag);
-  // Carries out one command from a "[CMD]" address; the caller holds the failure trap.
-  void RunCommand(const std::u16string& url);
-  void ExitCleanUp();
-  // The tray icon's removal on exit: uFlags 0, then NIM_DELETE with the record as it stands.
-  void RemoveTrayIcon();
-  std::u16string LoadResString(std::int32_t id);
-
-  // -- helpers of the command channel --
-
-  // -- helpers of the window lifecycle --
+  // app/Client.cpp
   // The hook object; throws Failure while there is none, so the steps that use it are skipped.
   std::shared_ptr<hooks::ClsWndHook> HookObject() const;
+  std::u16string LoadResString(std::int32_t id);
 
-  // -- helpers of the tray and attention --
+  // app/CloseAndExit.cpp
+  void ExitCleanUp();
+
+  // app/MessageHandling.cpp
+  void F_ResetFocus(const bool& flag);
+
+  // bridge/CommandChannel.cpp
+  // Carries out one command from a "[CMD]" address; the caller holds the failure trap.
+  void RunCommand(const std::u16string& url);
+
+  // tray/TrayIcon.cpp
   // Sends `message` to the shell with the call form of the record as it stands.
   void SendTrayRecord(std::uint32_t message);
-
-  // -- helpers of the hot keys and desk services --
+  // The tray icon's removal on exit: uFlags 0, then NIM_DELETE with the record as it stands.
+  void RemoveTrayIcon();
 
   platform::ClientControls m_controls;
   platform::Services m_services;

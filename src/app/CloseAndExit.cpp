@@ -2,7 +2,7 @@
 
 #include "base/Guard.h"
 #include "bridge/PageScripts.h"
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {
 

@@ -32,9 +32,4 @@ std::u16string WithVersionSuffix(std::u16string_view base,
   return address;
 }
 
-std::u16string ComposeStartAddress(std::u16string_view commandLine,
-                                   const platform::VersionNumbers& version) {
-  return WithVersionSuffix(StartBaseAddress(commandLine), version);
-}
-
 }  // namespace corvane::app

@@ -20,7 +20,4 @@ std::u16string StartBaseAddress(std::u16string_view commandLine);
 // without separators, even when `base` already has a query or fragment.
 std::u16string WithVersionSuffix(std::u16string_view base, const platform::VersionNumbers& version);
 
-std::u16string ComposeStartAddress(std::u16string_view commandLine,
-                                   const platform::VersionNumbers& version);
-
 }  // namespace corvane::app

@@ -1,4 +1,5 @@
 #include "base/Log.h"
+#include "base/LogForTests.h"
 
 #include <cstdio>
 #include <map>
@@ -122,6 +123,7 @@ void Once(Level level, std::string_view kind, std::string_view message) {
   Emit(state, level, kind, message, 0);
 }
 
+// The test seam of LogForTests.h: it clears the log's private state.
 void ResetForTests() {
   State& state = Shared();
   std::lock_guard lock(state.mutex);

@@ -46,7 +46,4 @@ inline void Debug(std::string_view kind, std::string_view message) {
   Write(Level::Debug, kind, message);
 }
 
-// Forgets what was written, for tests that start from a clean log.
-void ResetForTests();
-
 }  // namespace corvane::log

@@ -18,7 +18,7 @@ std::int32_t ToInt32(std::u16string_view text, char16_t decimalSeparator);
 bool ToBoolean(std::u16string_view text, char16_t decimalSeparator);
 
 // Splits at every occurrence of `delimiter` (exact match). Empty pieces count; an empty text
-// gives no pieces at all.
+// gives no pieces at all. `delimiter` must not be empty.
 std::vector<std::u16string> Split(std::u16string_view text, std::u16string_view delimiter);
 
 }  // namespace corvane::bridge

@@ -8,7 +8,6 @@ std::vector<std::u16string> Split(std::u16string_view text, std::u16string_view 
   assert(!delimiter.empty());
   std::vector<std::u16string> pieces;
   if (text.empty()) return pieces;
-  if (delimiter.empty()) return {std::u16string(text)};
   std::size_t from = 0;
   for (std::size_t at = text.find(delimiter); at != std::u16string_view::npos;
        at = text.find(delimiter, from)) {

@@ -8,6 +8,7 @@
 #include "base/Guard.h"
 #include "base/KeyedCollection.h"
 #include "hooks/ClsWndHook.h"
+#include "hooks/WndHookManagerForTests.h"
 #include "platform/WindowProcedures.h"
 
 namespace corvane::hooks::WndHookManager {
@@ -99,6 +100,8 @@ void RemoveClsHook(ClsWndHook& hook) noexcept {
     if (const std::size_t position = PositionOf(hook); position != 0) Detach(position);
   });
 }
+
+// The test seams of WndHookManagerForTests.h: they read the registry's private state.
 
 bool IsRegistered(const ClsWndHook& hook) noexcept {
   return trapped(false, [&] { return PositionOf(hook) != 0; });

@@ -3,7 +3,6 @@
 // The process-wide registry that subclasses windows for hook objects through one shared window
 // procedure, SubWndProc.
 
-#include <cstddef>
 #include <memory>
 
 #include "base/Types.h"
@@ -27,13 +26,6 @@ void SetClsHook(const std::shared_ptr<ClsWndHook>& hook) noexcept;
 // Restores the window `hook` is registered under and drops its entry. Only the entry of this
 // very object is touched: removal through any other object for the same window does nothing.
 void RemoveClsHook(ClsWndHook& hook) noexcept;
-
-// Whether `hook` has an entry, and the number of entries; for tests and checks.
-bool IsRegistered(const ClsWndHook& hook) noexcept;
-std::size_t Count() noexcept;
-
-// Drops the registry; for tests, which each start from a fresh process state.
-void ResetForTests();
 
 }  // namespace WndHookManager
 }  // namespace corvane::hooks

@@ -7,7 +7,7 @@
 #include "app/Client.h"
 #include "base/Guard.h"
 #include "bridge/PageScripts.h"
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {
 

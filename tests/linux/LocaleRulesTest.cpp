@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 #include "LocaleRules.h"
 #include "ProcessInfo.h"
@@ -9,32 +8,6 @@
 
 namespace corvane::linuxwin {
 namespace {
-
-TEST(StringLanguageOf, PicksTheTableLanguageFromTheLocaleText) {
-  const std::pair<const char*, std::uint16_t> cases[] = {
-      {"zh_TW.UTF-8", 1028}, {"zh_TW", 1028},        {"zh_HK.UTF-8", 3076}, {"zh_CN.UTF-8", 2052},
-      {"zh_SG.GBK", 2052},   {"zh_CN.utf8@x", 2052}, {"zh_MO.UTF-8", 1033}, {"zh", 1033},
-      {"en_US.UTF-8", 1033}, {"de_DE", 1033},        {"C", 1033},           {"", 1033},
-      {"POSIX", 1033}};
-  for (const auto& [text, language] : cases) EXPECT_EQ(StringLanguageOf(text), language) << text;
-}
-
-TEST(LocaleText, TakesLcAllThenTheCategoryThenLang) {
-  std::map<std::string, std::string> env;
-  auto lookup = [&](const char* name) -> const char* {
-    auto it = env.find(name);
-    return it == env.end() ? nullptr : it->second.c_str();
-  };
-  EXPECT_EQ(LocaleText(lookup, "LC_MESSAGES"), "");
-  env["LANG"] = "de_DE.UTF-8";
-  EXPECT_EQ(LocaleText(lookup, "LC_MESSAGES"), "de_DE.UTF-8");
-  env["LC_MESSAGES"] = "zh_TW.UTF-8";
-  EXPECT_EQ(LocaleText(lookup, "LC_MESSAGES"), "zh_TW.UTF-8");
-  env["LC_ALL"] = "";  // an empty value counts as unset
-  EXPECT_EQ(LocaleText(lookup, "LC_MESSAGES"), "zh_TW.UTF-8");
-  env["LC_ALL"] = "zh_CN.UTF-8";
-  EXPECT_EQ(LocaleText(lookup, "LC_MESSAGES"), "zh_CN.UTF-8");
-}
 
 TEST(KnownDecimalSeparator, FollowsLanguageAndTerritory) {
   const std::pair<const char*, char16_t> cases[] = {{"de_DE.UTF-8", u','},

@@ -11,7 +11,9 @@
 #include "app/Client.h"
 #include "fake/FakePlatform.h"
 #include "hooks/WndHookManager.h"
-#include "keyboard/KeyBoardHook.h"
+#include "hooks/WndHookManagerForTests.h"
+#include "keyboard/KeyBoardHookForTests.h"
+#include "keyboard/KeyBoardHookModule.h"
 #include "unit/ClientTestAccess.h"
 
 namespace corvane::testing {

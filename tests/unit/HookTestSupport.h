@@ -13,6 +13,7 @@
 #include "fake/FakePlatform.h"
 #include "hooks/ClsWndHook.h"
 #include "hooks/WndHookManager.h"
+#include "hooks/WndHookManagerForTests.h"
 
 namespace corvane::hooks::testing {
 

@@ -6,7 +6,7 @@
 
 #include "app/Client.h"
 #include "fake/FakePlatform.h"
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {
 namespace {

@@ -7,7 +7,8 @@
 
 #include "app/Client.h"
 #include "fake/FakePlatform.h"
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookForTests.h"
+#include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,5 @@
 #include "base/Log.h"
+#include "base/LogForTests.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hooks/WndHookManager.h"
+#include "hooks/WndHookManagerForTests.h"
 #include "unit/ClientTestSupport.h"
 #include "unit/TrayTestSupport.h"
 

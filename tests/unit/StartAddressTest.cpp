@@ -9,6 +9,12 @@
 namespace corvane::app {
 namespace {
 
+// The two steps as load runs them.
+std::u16string ComposeStartAddress(std::u16string_view commandLine,
+                                   const platform::VersionNumbers& version) {
+  return WithVersionSuffix(StartBaseAddress(commandLine), version);
+}
+
 TEST(StartAddress, DefaultLoginAddressIsHttpLoginPageWithoutQuery) {
   const std::u16string address = DefaultLoginAddress();
   EXPECT_EQ(address.rfind(u"http://", 0), 0u) << fake::Utf8(address);

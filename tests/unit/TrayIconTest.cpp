@@ -6,6 +6,7 @@
 #include "app/Client.h"
 #include "fake/FakePlatform.h"
 #include "hooks/WndHookManager.h"
+#include "hooks/WndHookManagerForTests.h"
 #include "unit/ClientTestAccess.h"
 #include "unit/TrayTestSupport.h"
 

@@ -1,16 +1,22 @@
 #pragma once
 
-// Small helpers of the backend tests: a recording event sink and bounded message pumping.
+// Small helpers of the backend tests: a recording event sink, bounded message pumping and a
+// fixture with a main window.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/FormEvents.h"
 // The Windows headers come after every core header.
-#include "Win32.h"
+#include "WindowBackend.h"
 
 namespace corvane::win32::testing {
+
+inline HINSTANCE Instance() {
+  return ::GetModuleHandleW(nullptr);
+}
 
 // Pumps the thread's messages until `done` holds or `timeoutMs` has passed; returns `done()`.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
@@ -53,6 +59,27 @@ struct RecordingEvents final : platform::FormEvents {
   std::vector<std::int16_t> clicks;
   std::vector<std::u16string> navigations;
   std::vector<std::vector<std::u16string>> captures;
+};
+
+// A main window of 303 x 202 pixels, not shown, whose events `events` records.
+class BackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The browser object and the imaging component are apartment-threaded COM objects.
+    m_ole = ::OleInitialize(nullptr);
+    window = std::make_unique<MainWindow>(relay, Instance(), 303, 202);
+    relay.Attach(&events);
+  }
+  void TearDown() override {
+    relay.Attach(nullptr);
+    window.reset();
+    if (SUCCEEDED(m_ole)) ::OleUninitialize();
+  }
+
+  EventRelay relay;
+  RecordingEvents events;
+  std::unique_ptr<MainWindow> window;
+  HRESULT m_ole = E_FAIL;
 };
 
 }  // namespace corvane::win32::testing

@@ -41,8 +41,8 @@ class Icons {
 
 std::unique_ptr<Icons> MakeIcons();
 
-// Chosen from the locale text (LC_ALL, LC_MESSAGES, LANG): 936 for zh_CN, 950 for zh_TW and
-// zh_HK, 1252 otherwise.
+// Chosen from the locale text of the ctype category (LC_ALL, LC_CTYPE, LANG): 936 for zh_CN and
+// zh_SG, 950 for zh_TW and zh_HK, 1252 otherwise (CodePageForLocale).
 std::unique_ptr<platform::CodePage> MakeCodePage(std::string_view localeText);
 
 // Tray icon (StatusNotifierItem, falling back to an XEmbed icon), balloons (desktop

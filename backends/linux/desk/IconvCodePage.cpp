@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "base/Failure.h"
 #include "desk/DeskServices.h"
@@ -108,23 +107,6 @@ class IconvCodePage final : public platform::CodePage {
 };
 
 }  // namespace
-
-int CodePageForLocale(std::string_view localeText) {
-  // Only the language and territory count: "zh_CN.UTF-8", "zh_CN@x" and "zh_CN" alike.
-  const auto end = localeText.find_first_of(".@");
-  const std::string_view name = localeText.substr(0, end);
-  if (name == "zh_CN" || name == "zh_SG") return 936;
-  if (name == "zh_TW" || name == "zh_HK") return 950;
-  return 1252;
-}
-
-std::string LocaleTextFromEnvironment() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
 
 std::unique_ptr<platform::CodePage> MakeIconvCodePage(int codePage) {
   switch (codePage) {

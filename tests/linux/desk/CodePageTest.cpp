@@ -6,27 +6,6 @@
 namespace corvane::linuxdesk {
 namespace {
 
-TEST(CodePageChoice, FollowsLanguageAndTerritoryOfTheLocale) {
-  const struct {
-    const char* locale;
-    int codePage;
-  } cases[] = {
-      {"zh_CN.UTF-8", 936},
-      {"zh_CN", 936},
-      {"zh_SG.GBK", 936},
-      {"zh_TW.UTF-8", 950},
-      {"zh_HK.Big5-HKSCS", 950},
-      {"zh_TW@euro", 950},
-      {"en_US.UTF-8", 1252},
-      {"de_DE", 1252},
-      {"C", 1252},
-      {"", 1252},
-      {"zh", 1252},
-      {"zh_CNX", 1252},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CodePageForLocale(c.locale), c.codePage) << c.locale;
-}
-
 struct Conversion {
   int codePage;
   std::u16string wide;

@@ -40,8 +40,6 @@ struct KeyBoardHookState {
 KeyBoardHookState& State();
 void Bind(platform::KeyboardHook& api, platform::CodePage& codePage, platform::Application& app,
           Client& client);
-// Back to the state at process start; for tests.
-void ResetForTests();
 
 // True when a hook is installed afterwards; a second call while installed changes nothing.
 bool InstallKeyHook();

@@ -1,4 +1,4 @@
-#include "keyboard/KeyBoardHook.h"
+#include "keyboard/KeyBoardHookModule.h"
 
 #include <cassert>
 #include <limits>
@@ -19,10 +19,6 @@ void Bind(platform::KeyboardHook& api, platform::CodePage& codePage, platform::A
   s.codePage = &codePage;
   s.app = &app;
   s.client = &client;
-}
-
-void ResetForTests() {
-  State() = KeyBoardHookState{};
 }
 
 bool InstallKeyHook() {

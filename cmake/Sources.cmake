@@ -1,0 +1,26 @@
+# corvane_glob_sources(<var> [RECURSE] [<folder>...]): the .cpp and .h files of each folder
+# (relative to the current source folder, which is the default), looked for again at every
+# build, so that adding or removing a file needs no edit of a list. A main.cpp is left out: it
+# goes to the executable, the rest to a library the tests link as well.
+function(corvane_glob_sources out)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "RECURSE" "" "")
+  set(folders ${arg_UNPARSED_ARGUMENTS})
+  if(NOT folders)
+    set(folders .)
+  endif()
+  set(patterns)
+  foreach(folder IN LISTS folders)
+    set(base ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT folder STREQUAL ".")
+      string(APPEND base /${folder})
+    endif()
+    list(APPEND patterns ${base}/*.cpp ${base}/*.h)
+  endforeach()
+  if(arg_RECURSE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${patterns})
+  else()
+    file(GLOB found CONFIGURE_DEPENDS ${patterns})
+  endif()
+  list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
