@@ -20,10 +20,12 @@ def _die_with_parent():
 
 
 def spawn(argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(),
-          stdin=subprocess.DEVNULL):
+          stdin=subprocess.DEVNULL, user=None):
+    """`user` (a pwd entry) runs the process under that account instead of ours."""
+    ids = {} if user is None else {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
     proc = subprocess.Popen(argv, env=env, stdin=stdin, stdout=stdout, stderr=stderr,
                             pass_fds=pass_fds, start_new_session=True,
-                            preexec_fn=_die_with_parent)
+                            preexec_fn=_die_with_parent, **ids)
     _started.append(proc)
     return proc
 
