@@ -95,6 +95,8 @@ class Compositor:
     def stop(self):
         for proc in reversed(self._procs):
             procs.stop(proc, grace=2.0)
+            if proc.stdout is not None:
+                proc.stdout.close()
         self._procs = []
         shutil.rmtree(self.home, ignore_errors=True)
 
