@@ -355,11 +355,17 @@ def _unprivileged_user():
     """The account sway runs under: None to run it as the current (non-root) user."""
     if os.geteuid() != 0:
         return None
-    try:
-        return pwd.getpwnam(SWAY_USER)
-    except KeyError:
-        subprocess.run(["useradd", "-m", SWAY_USER], check=True, capture_output=True)
-        return pwd.getpwnam(SWAY_USER)
+    def account():
+        try:
+            return pwd.getpwnam(SWAY_USER)
+        except KeyError:
+            return None
+    if account() is None:
+        # Test files start in parallel: another one may be making the account right now, so
+        # a failed useradd only counts when the account still does not appear.
+        done = subprocess.run(["useradd", "-m", SWAY_USER], capture_output=True, text=True)
+        procs.wait_until(account, 10, f"the account {SWAY_USER} ({done.stderr.strip()})")
+    return account()
 
 
 def _children(pid):
