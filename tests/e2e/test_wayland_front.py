@@ -2,7 +2,6 @@
 XWayland window may take the focus from a native one: mutter lets it, sway's default policy
 only marks it urgent, and the shell's own urgency hint keeps the request visible to the agent."""
 
-import json
 import os
 import sys
 import unittest
@@ -10,8 +9,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import procs, wayland  # noqa: E402
 from harness.case import main  # noqa: E402
-from harness.pageserver import PageServer  # noqa: E402
-from harness.shell import Shell  # noqa: E402
 from harness.x11 import active_window  # noqa: E402
 
 
@@ -21,27 +18,9 @@ def urgency_hint(window):
     return "urgency hint bit is set" in out
 
 
-class FrontOnWayland:
-    session_class = None
-
-    @classmethod
-    def setUpClass(cls):
-        reason = wayland.missing(cls.session_class.name)
-        if reason:
-            raise unittest.SkipTest(reason)
-        cls.session = cls.session_class().start()
-        cls.addClassCleanup(cls.session.stop)
-        cls.server = PageServer()
-        cls.addClassCleanup(cls.server.close)
-
+class FrontOnWayland(wayland.SessionCase):
     def setUp(self):
-        self.shell = Shell(self.session, self.server)
-        self.addCleanup(self.shell.stop)
-        try:
-            self.shell.start()
-        except BaseException:
-            print(self.shell.log_tail(), file=sys.stderr)
-            raise
+        self.shell = self.start_shell_on_session(self.addCleanup)
         self.window = self.shell.window
         key_log = os.path.join(self.session.home, f"keys-{self.id()}.log")
         self.addCleanup(procs.stop, wayland.open_native_window(self.session, "native", key_log))
@@ -62,9 +41,8 @@ class SwayFront(FrontOnWayland, unittest.TestCase):
     session_class = wayland.Sway
 
     def urgent_in_sway(self):
-        tree = json.loads(self.session.swaymsg("-t", "get_tree", "-r"))
         return any(n.get("window") == self.window.xid and n.get("urgent")
-                   for n in wayland._nodes(tree))
+                   for n in self.session.tree_nodes())
 
     def test_pop_window_marks_the_window_urgent_where_sway_keeps_the_focus(self):
         self.assertFalse(self.urgent_in_sway())

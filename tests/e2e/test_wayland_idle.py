@@ -13,32 +13,19 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import procs, wayland  # noqa: E402
 from harness.case import main  # noqa: E402
-from harness.pageserver import PageServer  # noqa: E402
-from harness.shell import BIN_DIR, Shell  # noqa: E402
+from harness.shell import BIN_DIR  # noqa: E402
 
 
-class IdleOnWayland:
+class IdleOnWayland(wayland.SessionCase):
     """The cases, run once per compositor by the classes below."""
 
-    session_class = None
     source = None  # the idle source the shell must pick there, as its log names it
 
     @classmethod
     def setUpClass(cls):
-        reason = wayland.missing(cls.session_class.name)
-        if reason:
-            raise unittest.SkipTest(reason)
-        cls.session = cls.session_class().start()
-        cls.addClassCleanup(cls.session.stop)
-        cls.server = PageServer()
-        cls.addClassCleanup(cls.server.close)
-        cls.shell = Shell(cls.session, cls.server, extra_env={"CORVANE_LOG": "info"})
-        cls.addClassCleanup(cls.shell.stop)
-        try:
-            cls.shell.start()
-        except BaseException:
-            print(cls.shell.log_tail(), file=sys.stderr)
-            raise
+        super().setUpClass()
+        cls.shell = cls.start_shell_on_session(cls.addClassCleanup,
+                                               extra_env={"CORVANE_LOG": "info"})
 
     def setUp(self):
         self.report_mark = len(self.server.reports)

@@ -30,6 +30,20 @@ def spawn(argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, 
     return proc
 
 
+def spawn_bus(env, config=None):
+    """A D-Bus session bus (the standard session configuration, or the file `config`); returns
+    the process and the address it listens on."""
+    argv = ["dbus-daemon", f"--config-file={config}" if config else "--session", "--nofork",
+            "--nopidfile", "--print-address=1"]
+    proc = spawn(argv, env=env, stdout=subprocess.PIPE)
+    address = proc.stdout.readline().decode().strip()
+    proc.stdout.close()  # it prints nothing more
+    if not address:
+        stop(proc)
+        raise RuntimeError("dbus-daemon did not start")
+    return proc, address
+
+
 def stop(proc, grace=3.0):
     """Ends a process and everything in its process group, politely first."""
     if proc is None:

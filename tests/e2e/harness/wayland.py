@@ -21,7 +21,9 @@ import os
 import pwd
 import shutil
 import subprocess
+import sys
 import tempfile
+import unittest
 
 from . import procs
 
@@ -53,6 +55,36 @@ _KEYCODES.update({c: code for c, code in zip("1234567890", range(2, 12))})
 _KEYCODES.update({c: code for c, code in zip("qwertyuiop", range(16, 26))})
 _KEYCODES.update({c: code for c, code in zip("asdfghjkl", range(30, 39))})
 _KEYCODES.update({c: code for c, code in zip("zxcvbnm", range(44, 51))})
+
+
+class SessionCase:
+    """A unittest.TestCase mixin: one session of `session_class` and one test page server for
+    all cases of the class, skipped where the compositor is not installed."""
+
+    session_class = None
+
+    @classmethod
+    def setUpClass(cls):
+        from .pageserver import PageServer
+        reason = missing(cls.session_class.name)
+        if reason:
+            raise unittest.SkipTest(reason)
+        cls.session = cls.session_class().start()
+        cls.addClassCleanup(cls.session.stop)
+        cls.server = PageServer()
+        cls.addClassCleanup(cls.server.close)
+
+    @classmethod
+    def start_shell_on_session(cls, cleanup, **kw):
+        """The shell on this session; `cleanup` is the addCleanup that stops it."""
+        from .shell import Shell
+        shell = Shell(cls.session, cls.server, **kw)
+        cleanup(shell.stop)
+        try:
+            return shell.start()
+        except BaseException:
+            print(shell.log_tail(), file=sys.stderr)
+            raise
 
 
 def missing(kind):
@@ -87,7 +119,7 @@ class Compositor:
         try:
             self._start(timeout)
         except BaseException:
-            print(self.log_tail())
+            print(self.log_tail(), file=sys.stderr)
             self.stop()
             raise
         return self
@@ -95,8 +127,6 @@ class Compositor:
     def stop(self):
         for proc in reversed(self._procs):
             procs.stop(proc, grace=2.0)
-            if proc.stdout is not None:
-                proc.stdout.close()
         self._procs = []
         shutil.rmtree(self.home, ignore_errors=True)
 
@@ -144,12 +174,8 @@ class Compositor:
         config = os.path.join(self.home, "bus.conf")
         with open(config, "w") as f:
             f.write(_BUS_CONFIG.format(run=self.runtime, services=self.services_dir))
-        proc = procs.spawn(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
-                            "--print-address=1"], env=env, stdout=subprocess.PIPE)
+        proc, address = procs.spawn_bus(env, config)
         self._procs.append(proc)
-        address = proc.stdout.readline().decode().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
         return address
 
     def _wait_socket(self, name, timeout):
@@ -330,9 +356,13 @@ class Sway(Compositor):
     def native_focused(self, title, log):
         """True once sway has focused the native window titled `title` (its seat has no
         keyboard between two wtype runs, so the window itself learns of it only then)."""
-        tree = json.loads(self.swaymsg("-t", "get_tree", "-r"))
         return any(n.get("focused") and n.get("name") == title and n.get("shell") == "xdg_shell"
-                   for n in _nodes(tree))
+                   for n in self.tree_nodes())
+
+    def tree_nodes(self):
+        """Every node of sway's layout tree (outputs, workspaces, windows), as sway's IPC
+        describes them."""
+        return list(_nodes(json.loads(self.swaymsg("-t", "get_tree", "-r"))))
 
     def _keys(self, events):
         argv = ["wtype"]
