@@ -454,3 +454,14 @@ def keys_received(log):
     except FileNotFoundError:
         return []
 
+
+
+if __name__ == "__main__":
+    # From tests/e2e: python3 -m harness.wayland mutter|sway [COMMAND ...] runs COMMAND (or a
+    # shell) inside a fresh session and stops the session when it ends.
+    kinds = {"mutter": Mutter, "sway": Sway}
+    if len(sys.argv) < 2 or sys.argv[1] not in kinds:
+        sys.exit("usage: python3 -m harness.wayland mutter|sway [COMMAND ...]")
+    with kinds[sys.argv[1]]() as session:
+        command = sys.argv[2:] or [os.environ.get("SHELL", "/bin/sh")]
+        sys.exit(subprocess.run(command, env=dict(os.environ, **session.env)).returncode)
