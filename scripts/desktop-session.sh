@@ -25,6 +25,9 @@ start_desktop_session() {
   desktop_dir=$(mktemp -d "${TMPDIR:-/tmp}/corvane-desktop.XXXXXX")
   # No accessibility bus: nothing here reads it, and its launcher would outlive the session.
   export NO_AT_BRIDGE=1
+  # An X11 session, whatever session the caller runs in: services pick their sources by this.
+  export XDG_SESSION_TYPE=x11
+  unset WAYLAND_DISPLAY
 
   # Xvfb picks a free display number itself and writes it once it accepts clients.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \

@@ -11,6 +11,8 @@ packages=(
   xvfb xauth openbox xfwm4 mutter dbus dbus-x11 dunst trayer xdotool x11-utils procps
   libgl1-mesa-dri glib-networking
   python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 imagemagick
+  libwayland-dev wayland-protocols plasma-wayland-protocols
+  mutter sway xwayland wtype x11-xserver-utils
 )
 
 source "$(dirname "$0")/lib.sh"

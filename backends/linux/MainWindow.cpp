@@ -309,6 +309,13 @@ bool MainWindow::FlashUrgency(bool invert) {
   return previous;
 }
 
+void MainWindow::DemandAttention() {
+  GtkWindow* window = GTK_WINDOW(&Alive());
+  if (gtk_window_is_active(window)) return;
+  m_urgent = true;
+  gtk_window_set_urgency_hint(window, TRUE);
+}
+
 void MainWindow::NoteGeometry() {
   if (m_destroyed) return;
   backend::ResizeNotice::Geometry now;

@@ -55,6 +55,8 @@ class MainWindow final : public platform::Form {
   bool Activate();
   // Flips the urgency hint when `invert`, clears it otherwise; returns the previous value.
   bool FlashUrgency(bool invert);
+  // Sets the urgency hint unless the window is active; becoming active clears it.
+  void DemandAttention();
   // Places the outer rectangle (pixels, frame included).
   void PlaceOuter(int x, int y, int width, int height, bool move, bool size);
 

@@ -3,8 +3,18 @@
 #include <gdk/gdkx.h>
 
 #include "X11Queries.h"
+#include "base/Log.h"
 
 namespace corvane::linuxwin {
+
+X11Desktop::X11Desktop(MainWindow& form)
+    : m_form(form),
+      m_compositorDecidesFocus(linuxdesk::CurrentSessionKind() == linuxdesk::SessionKind::Wayland) {
+  if (m_compositorDecidesFocus) {
+    log::Once(log::Level::Info, "window.activation",
+              "Wayland session: bringing the window to the front also sets its urgency hint");
+  }
+}
 
 bool X11Desktop::IsOurs(Handle hWnd) const {
   return hWnd != 0 && static_cast<unsigned long>(hWnd) == m_form.Xid();
@@ -24,7 +34,13 @@ Handle X11Desktop::GetForegroundWindow() {
 }
 
 bool X11Desktop::SetForegroundWindow(Handle hWnd) {
-  if (IsOurs(hWnd)) return m_form.Activate();
+  if (IsOurs(hWnd)) {
+    if (!m_form.Activate()) return false;
+    // Some compositors (sway by default) answer an activation request from an XWayland client
+    // by marking the window urgent, or not at all: the hint keeps the request visible.
+    if (m_compositorDecidesFocus) m_form.DemandAttention();
+    return true;
+  }
   GdkDisplay* display = CurrentDisplay();
   if (display == nullptr || !WindowIsViewable(display, static_cast<unsigned long>(hWnd)))
     return false;

@@ -3,13 +3,14 @@
 // Placement and activation of top-level windows through the window manager (EWMH).
 
 #include "MainWindow.h"
+#include "desk/SessionKind.h"
 #include "platform/Desktop.h"
 
 namespace corvane::linuxwin {
 
 class X11Desktop final : public platform::Desktop {
  public:
-  explicit X11Desktop(MainWindow& form) : m_form(form) {}
+  explicit X11Desktop(MainWindow& form);
 
   Handle GetForegroundWindow() override;
   bool SetForegroundWindow(Handle hWnd) override;
@@ -23,6 +24,8 @@ class X11Desktop final : public platform::Desktop {
   GdkDisplay* CurrentDisplay() const;
 
   MainWindow& m_form;
+  // On a Wayland session the compositor decides whether an XWayland window may take the focus.
+  const bool m_compositorDecidesFocus;
 };
 
 }  // namespace corvane::linuxwin

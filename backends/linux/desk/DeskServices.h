@@ -53,7 +53,8 @@ std::unique_ptr<platform::Shell> MakeShell(WindowSide& window, Icons& icons,
 // XInput2 raw key events on the root window of $DISPLAY, on a connection of its own.
 std::unique_ptr<platform::KeyboardHook> MakeKeyboardHook();
 
-// XScreenSaver idle time and a millisecond tick count.
+// A millisecond tick count and the desktop's idle time from the first source the session offers
+// (desk/IdleSources.h), picked once here and named in the log.
 std::unique_ptr<platform::InputClock> MakeInputClock();
 
 // The screen-capture control; `onCaptured` runs later on the UI thread with the three texts.

@@ -6,7 +6,6 @@ import html
 import json
 import os
 import shutil
-import subprocess
 import tempfile
 
 from . import procs
@@ -83,12 +82,8 @@ class Desktop:
         return ":" + number
 
     def _start_bus(self, env):
-        proc = procs.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                            "--print-address=1"], env=env, stdout=subprocess.PIPE)
+        proc, address = procs.spawn_bus(env)
         self._procs.append(proc)
-        address = proc.stdout.readline().decode().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
         return address
 
     def _wm_running(self):

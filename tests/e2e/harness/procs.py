@@ -20,12 +20,28 @@ def _die_with_parent():
 
 
 def spawn(argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(),
-          stdin=subprocess.DEVNULL):
+          stdin=subprocess.DEVNULL, user=None):
+    """`user` (a pwd entry) runs the process under that account instead of ours."""
+    ids = {} if user is None else {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
     proc = subprocess.Popen(argv, env=env, stdin=stdin, stdout=stdout, stderr=stderr,
                             pass_fds=pass_fds, start_new_session=True,
-                            preexec_fn=_die_with_parent)
+                            preexec_fn=_die_with_parent, **ids)
     _started.append(proc)
     return proc
+
+
+def spawn_bus(env, config=None):
+    """A D-Bus session bus (the standard session configuration, or the file `config`); returns
+    the process and the address it listens on."""
+    argv = ["dbus-daemon", f"--config-file={config}" if config else "--session", "--nofork",
+            "--nopidfile", "--print-address=1"]
+    proc = spawn(argv, env=env, stdout=subprocess.PIPE)
+    address = proc.stdout.readline().decode().strip()
+    proc.stdout.close()  # it prints nothing more
+    if not address:
+        stop(proc)
+        raise RuntimeError("dbus-daemon did not start")
+    return proc, address
 
 
 def stop(proc, grace=3.0):
