@@ -21,8 +21,8 @@ bool Win32Shell::Shell_NotifyIconA(std::uint32_t message, std::span<const std::u
   const bool done = ::Shell_NotifyIconA(message, &native) != FALSE;
   const std::pair<Handle, std::int32_t> key{FromHwnd(native.hWnd),
                                             static_cast<std::int32_t>(native.uID)};
-  if (message == platform::NIM_ADD && done) m_added.insert(key);
-  if (message == platform::NIM_DELETE) m_added.erase(key);
+  if (message == NIM_ADD && done) m_added.insert(key);
+  if (message == NIM_DELETE) m_added.erase(key);
   return done;
 }
 
