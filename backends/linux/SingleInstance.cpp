@@ -42,7 +42,7 @@ bool CallOk(GVariant* reply, GError* error, guint32* answer = nullptr) {
 }  // namespace
 
 std::string SingleInstance::BusName(std::string_view displayName) {
-  std::string name = "org.corvane.Shell.display_";
+  std::string name = "org.corvane.Shell.display";
   for (char c : displayName) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     name += plain ? c : '_';

@@ -28,7 +28,8 @@ class SingleInstance {
   // What a later start's request runs: bringing the window up. Empty refuses the request.
   void SetOnActivate(std::function<void()> activate) { m_activate = std::move(activate); }
 
-  // The bus name for a display: each character that a name element cannot hold becomes "_".
+  // The bus name for a display, "org.corvane.Shell.display" and the display's text, in which
+  // each character that a name element cannot hold becomes "_" (":0" gives "...display_0").
   static std::string BusName(std::string_view displayName);
 
  private:
