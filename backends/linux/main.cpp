@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ProcessInfo.h"
+#include "SingleInstance.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
   // XWayland.
   gdk_set_allowed_backends("x11");
   linuxwin::NameProgram();
+  // Before GTK starts, so that a second start says its one line and nothing else. The display
+  // is the one GDK opens on the x11 backend.
+  const char* display = std::getenv("DISPLAY");
+  linuxwin::SingleInstance instance(display != nullptr ? display : "");
+  if (!instance.ShouldRun()) return instance.ExitStatus();
   // GTK is not given the arguments: the command line belongs whole to the start address.
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fputs("corvane: cannot open an X11 display (is DISPLAY set?)\n", stderr);
@@ -77,6 +83,8 @@ int main(int argc, char** argv) {
   {
     Client client(wiring);  // initialisation
     window.relay.Attach(&client);
+    // A later start on this display brings the window up as a tray click does.
+    instance.SetOnActivate([&client] { client.F_PopWindow(); });
     window.form.SetOnDestroyed([] {
       if (gtk_main_level() > 0) gtk_main_quit();
     });
@@ -88,6 +96,7 @@ int main(int argc, char** argv) {
     if (!window.form.Destroyed()) gtk_main();
     window.relay.Raise([](platform::FormEvents& events) { events.Form_Terminate(); });
     window.relay.Attach(nullptr);
+    instance.SetOnActivate(nullptr);
   }
   return 0;
 }

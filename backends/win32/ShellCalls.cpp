@@ -18,7 +18,16 @@ bool Win32Shell::Shell_NotifyIconA(std::uint32_t message, std::span<const std::u
   // The shell reads cbSize bytes of an aligned record; the rest stays zero.
   NOTIFYICONDATAA native{};
   std::memcpy(&native, record.data(), kTrayRecordSize);
-  return ::Shell_NotifyIconA(message, &native) != FALSE;
+  const bool done = ::Shell_NotifyIconA(message, &native) != FALSE;
+  const std::pair<Handle, std::int32_t> key{FromHwnd(native.hWnd),
+                                            static_cast<std::int32_t>(native.uID)};
+  if (message == NIM_ADD && done) m_added.insert(key);
+  if (message == NIM_DELETE) m_added.erase(key);
+  return done;
+}
+
+bool Win32Shell::TrayIconShown(Handle hWnd, std::int32_t id) {
+  return m_added.count({hWnd, id}) != 0;
 }
 
 std::intptr_t Win32Shell::ShellExecuteA(Handle owner, const std::string& operation,

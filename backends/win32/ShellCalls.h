@@ -3,6 +3,9 @@
 // The tray, program start, modules and the ANSI code page on the real shell32, kernel32 and
 // comctl32 calls.
 
+#include <set>
+#include <utility>
+
 #include "Win32.h"
 
 namespace corvane::win32 {
@@ -10,9 +13,14 @@ namespace corvane::win32 {
 class Win32Shell final : public platform::Shell {
  public:
   bool Shell_NotifyIconA(std::uint32_t message, std::span<const std::uint8_t> record) override;
+  // An icon whose NIM_ADD the shell accepted, until its NIM_DELETE.
+  bool TrayIconShown(Handle hWnd, std::int32_t id) override;
   std::intptr_t ShellExecuteA(Handle owner, const std::string& operation, const std::string& file,
                               const std::string& parameters, const std::string& directory,
                               std::int32_t showCmd) override;
+
+ private:
+  std::set<std::pair<Handle, std::int32_t>> m_added;
 };
 
 class Win32Modules final : public platform::Modules {

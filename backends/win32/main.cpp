@@ -1,6 +1,7 @@
 // The composition root of the Windows shell: raw Win32, the system's WebBrowser object, the
 // shell's tray and a low-level keyboard hook, all on the one user-interface thread.
 
+#include "SingleInstance.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
@@ -24,6 +25,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace corvane;
   const char* logLevel = std::getenv("CORVANE_LOG");
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
+  const win32::SingleInstance oneShell;
+  if (!oneShell.ShouldRun()) return oneShell.ExitStatus();
   // The browser object is an apartment-threaded OLE object.
   const HRESULT ole = ::OleInitialize(nullptr);
   {

@@ -1,6 +1,7 @@
 #include "app/Client.h"
 
 #include "base/Guard.h"
+#include "base/Log.h"
 #include "bridge/PageScripts.h"
 #include "keyboard/KeyBoardHookModule.h"
 
@@ -14,8 +15,17 @@ void Client::Form_Unload(bool& cancel) {
   if (!atStartAddress) {
     if (m_exitMode == 0) {
       cancel = true;
+      // Hidden without an icon that a tray shows, the window could not be brought back: it is
+      // then only minimised and stays in the task list. Asked at every close, so a tray that
+      // appears later takes the window again. A shell that cannot tell counts as no tray.
+      bool inTray = false;
+      guarded([&] { inTray = m_services.shell.TrayIconShown(m_nid.hWnd, m_nid.uID); });
       // Minimised first, so the resize handler keeps the state to restore on the way back.
       guarded([&] { m_controls.form.SetWindowState(WindowState::Minimized); });
+      if (!inTray) {
+        log::Info("close.no-tray", "no tray shows the icon: the window is minimised, not hidden");
+        return;
+      }
       guarded([&] { m_controls.form.Hide(); });
       if (!m_balloonShown) {
         guarded([&] { F_TrayBalloon(LoadResString(101), LoadResString(102)); });

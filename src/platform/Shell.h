@@ -21,6 +21,9 @@ class Shell {
   virtual ~Shell() = default;
   // `record` is the 488-byte call form of the tray icon record.
   virtual bool Shell_NotifyIconA(std::uint32_t message, std::span<const std::uint8_t> record) = 0;
+  // Whether a tray shows the icon (window, id) now. An added icon can still be unseen: no tray
+  // runs on the desktop, or the one that runs has not taken it in (yet).
+  virtual bool TrayIconShown(Handle hWnd, std::int32_t id) = 0;
   virtual std::intptr_t ShellExecuteA(Handle owner, const std::string& operation,
                                       const std::string& file, const std::string& parameters,
                                       const std::string& directory, std::int32_t showCmd) = 0;

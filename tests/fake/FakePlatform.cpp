@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "base/Failure.h"
 
@@ -529,7 +530,21 @@ class FakeShell : public platform::Shell {
     s.log.Call("Shell_NotifyIconA", Join(message, record.size()));
     s.trayMessages.push_back(message);
     s.trayRecords.emplace_back(record.begin(), record.end());
+    if (record.size() >= 12) {
+      const auto field = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | record[at + i];
+        return static_cast<std::int32_t>(v);
+      };
+      const std::pair<Handle, std::int32_t> key{field(4), field(8)};
+      if (message == platform::NIM_ADD) s.trayIcons.insert(key);
+      if (message == platform::NIM_DELETE) s.trayIcons.erase(key);
+    }
     return true;
+  }
+  bool TrayIconShown(Handle hWnd, std::int32_t id) override {
+    s.log.Call("TrayIconShown", Join(hWnd, id));
+    return s.trayRunning && s.trayIcons.count({hWnd, id}) != 0;
   }
   std::intptr_t ShellExecuteA(Handle owner, const std::string& operation, const std::string& file,
                               const std::string& parameters, const std::string& directory,
@@ -670,8 +685,8 @@ LResult FakePlatform::SendKey(std::uint32_t vk, Msg keyMsg, std::int32_t nCode) 
   record.scanCode = 0x2C;
   record.time = tickCount;
   if (hookProc == 0) return 0;
-  return reinterpret_cast<platform::CoreHookProc>(hookProc)(
-      nCode, keyMsg, reinterpret_cast<LParam>(&record));
+  return reinterpret_cast<platform::CoreHookProc>(hookProc)(nCode, keyMsg,
+                                                            reinterpret_cast<LParam>(&record));
 }
 
 bool FakePlatform::Navigate(const std::u16string& url) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ struct FakeState {
   float wbWidth = design::kBrowserWidth, wbHeight = design::kBrowserHeight;
   std::u16string locationURL;
   bool documentLoaded = false;
-  bool raiseNavigationEvents = true;  // Navigate2 raises the before-navigate event first
+  bool raiseNavigationEvents = true;    // Navigate2 raises the before-navigate event first
   std::vector<std::u16string> scripts;  // every script run, in order
 
   // Timers
@@ -120,6 +121,8 @@ struct FakeState {
   // Shell
   std::vector<std::vector<std::uint8_t>> trayRecords;  // each Shell_NotifyIconA record
   std::vector<std::uint32_t> trayMessages;
+  std::set<std::pair<Handle, std::int32_t>> trayIcons;  // added and not deleted: (window, id)
+  bool trayRunning = true;  // a tray shows every icon added; false: no tray on the desktop
 
   // Modules
   std::map<std::string, ModuleHandle> moduleHandles{{"shell32.dll", 0x7001},

@@ -22,6 +22,14 @@ named by DBUS_SESSION_BUS_ADDRESS.
       Calls Activate, SecondaryActivate or ContextMenu(X, Y) on the first registered item, as
       a panel does on a click. Exit status 0 when the call was answered, 1 otherwise.
 
+  sni_host.py serve --no-host ...
+      The same watcher without a host of its own, as a watcher started before the panel:
+      IsStatusNotifierHostRegistered is false until a host registers.
+
+  sni_host.py host
+      A host alone: owns org.kde.StatusNotifierHost-PID, registers it with the watcher and
+      stays until SIGTERM/SIGINT (or 120 s); the watcher sees it go with its name.
+
   sni_host.py items
       Prints the watcher's RegisteredStatusNotifierItems, one a line.
 """
@@ -50,15 +58,18 @@ WATCHER_XML = """
     <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
     <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
     <signal name="StatusNotifierHostRegistered"/>
+    <signal name="StatusNotifierHostUnregistered"/>
   </interface>
 </node>
 """
 
 
 class Watcher:
-    def __init__(self, bus, state_file):
+    def __init__(self, bus, state_file, own_host=True):
         self.bus = bus
         self.state_file = state_file
+        self.own_host = own_host
+        self.hosts = {}  # bus name -> name watch
         self.items = {}  # "service/path" -> {"service", "path", "watch", "props"}
         self.serial = 0
         info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
@@ -85,6 +96,13 @@ class Watcher:
             invocation.return_value(None)
             self.refresh(key)
         elif method == "RegisterStatusNotifierHost":
+            (service,) = params.unpack()
+            if service not in self.hosts:
+                self.hosts[service] = Gio.bus_watch_name_on_connection(
+                    conn, service, Gio.BusNameWatcherFlags.NONE, None,
+                    lambda c, n: self.remove_host(n))
+                conn.emit_signal(None, WATCHER_PATH, WATCHER, "StatusNotifierHostRegistered",
+                                 None)
             invocation.return_value(None)
         else:
             invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
@@ -93,10 +111,17 @@ class Watcher:
         if prop == "RegisteredStatusNotifierItems":
             return GLib.Variant("as", list(self.items))
         if prop == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
+            return GLib.Variant("b", self.own_host or bool(self.hosts))
         if prop == "ProtocolVersion":
             return GLib.Variant("i", 0)
         return None
+
+    def remove_host(self, name):
+        watch = self.hosts.pop(name, None)
+        if watch is None:
+            return
+        Gio.bus_unwatch_name(watch)
+        self.bus.emit_signal(None, WATCHER_PATH, WATCHER, "StatusNotifierHostUnregistered", None)
 
     def remove(self, key):
         item = self.items.pop(key, None)
@@ -160,7 +185,7 @@ class Watcher:
 def serve(args):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     loop = GLib.MainLoop()
-    watcher = Watcher(bus, args.state)
+    watcher = Watcher(bus, args.state, own_host=not args.no_host)
 
     def acquired(conn, name):
         watcher.write()
@@ -174,6 +199,29 @@ def serve(args):
     for signum in (signal.SIGTERM, signal.SIGINT):
         GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signum, lambda *a: loop.quit() or False)
     GLib.timeout_add_seconds(args.timeout, lambda: loop.quit() or False)
+    loop.run()
+    return 0
+
+
+def host(args):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    loop = GLib.MainLoop()
+    name = f"org.kde.StatusNotifierHost-{os.getpid()}"
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "RequestName", GLib.Variant("(su)", (name, 4)), None,
+                          Gio.DBusCallFlags.NONE, 5000, None)
+    if reply.unpack()[0] != 1:
+        print("sni_host: cannot own " + name, file=sys.stderr)
+        return 1
+    try:
+        bus.call_sync(WATCHER, WATCHER_PATH, WATCHER, "RegisterStatusNotifierHost",
+                      GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE, 5000, None)
+    except GLib.Error as e:
+        print("sni_host: " + e.message, file=sys.stderr)
+        return 1
+    for signum in (signal.SIGTERM, signal.SIGINT):
+        GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signum, lambda *a: loop.quit() or False)
+    GLib.timeout_add_seconds(120, lambda: loop.quit() or False)
     loop.run()
     return 0
 
@@ -220,6 +268,8 @@ def main():
     p = sub.add_parser("serve")
     p.add_argument("--state", required=True)
     p.add_argument("--timeout", type=int, default=300)
+    p.add_argument("--no-host", action="store_true")
+    sub.add_parser("host")
     for name in ("activate", "secondary-activate", "context-menu"):
         p = sub.add_parser(name)
         p.add_argument("x", type=int)
@@ -228,6 +278,8 @@ def main():
     args = parser.parse_args()
     if args.command == "serve":
         return serve(args)
+    if args.command == "host":
+        return host(args)
     if args.command == "items":
         return list_items(args)
     method = {"activate": "Activate", "secondary-activate": "SecondaryActivate",

@@ -117,6 +117,93 @@ TEST_F(ClientClose, UnreadableAddressIsHandledAsAnotherAddress) {
   }
 }
 
+TEST_F(ClientClose, WithoutAShownTrayIconModeZeroMinimisesInsteadOfHiding) {
+  struct Case {
+    bool trayShown;
+    bool atStart;
+    std::int32_t mode;
+    bool exits, hidden, minimised, balloon, logout;
+  };
+  const Case cases[] = {
+      // tray  start  mode  exits  hidden minimised balloon logout
+      {true, false, 0, false, true, true, true, false},
+      {false, false, 0, false, false, true, false, false},
+      {true, false, 1, true, false, false, false, true},
+      {false, false, 1, true, false, false, false, true},
+      {true, false, 2, true, false, false, false, false},
+      {false, false, 2, true, false, false, false, false},
+      {false, true, 0, true, false, false, false, false},
+      {false, true, 1, true, false, false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "tray " << k.trayShown << " start " << k.atStart << " mode " << k.mode);
+    fake.loaded = true;
+    fake.trayRunning = k.trayShown;
+    Client& c = Showing(k.atStart ? u"" : u"http://console.example/desk.php", k.mode);
+    form().Unload();
+    EXPECT_EQ(Destroyed(), k.exits);
+    EXPECT_EQ(fake.log.Named("Form.Hide").size(), k.hidden ? 1u : 0u);
+    EXPECT_EQ(fake.log.Named("Form.SetWindowState"),
+              k.minimised ? std::vector<std::string>{"Form.SetWindowState(1)"}
+                          : std::vector<std::string>{});
+    if (!k.exits) {
+      EXPECT_EQ(fake.visible, !k.hidden);
+    }
+    // The balloon is the only NIM_MODIFY of a close.
+    EXPECT_EQ(fake.log.Find("Shell_NotifyIconA(1,488)") != -1, k.balloon);
+    EXPECT_EQ(Access::balloonShown(c), k.balloon);
+    EXPECT_EQ(fake.log.Named("wb.ExecScript").size(), k.logout ? 1u : 0u);
+  }
+}
+
+TEST_F(ClientClose, ATrayThatAppearsLaterTakesTheWindowAtTheNextClose) {
+  Client& c = Showing(u"http://console.example/desk.php");
+  fake.trayRunning = false;
+  form().Unload();
+  EXPECT_EQ(fake.log.Named("TrayIconShown"), std::vector<std::string>{"TrayIconShown(4660,0)"});
+  EXPECT_TRUE(fake.visible);
+  EXPECT_EQ(fake.windowState, WindowState::Minimized);
+
+  // Brought back by hand, then closed again once a tray runs: hidden, with the first balloon.
+  fake.windowState = WindowState::Normal;
+  fake.trayRunning = true;
+  fake.log.Clear();
+  form().Unload();
+  EXPECT_FALSE(fake.visible);
+  EXPECT_TRUE(fake.loaded);
+  EXPECT_EQ(fake.log.Named("Shell_NotifyIconA"),
+            std::vector<std::string>{"Shell_NotifyIconA(1,488)"});
+  EXPECT_TRUE(Access::balloonShown(c));
+
+  // And a tray that goes away again leaves the next close minimising, without a balloon.
+  fake.visible = true;
+  fake.trayRunning = false;
+  fake.log.Clear();
+  form().Unload();
+  EXPECT_TRUE(fake.visible);
+  EXPECT_TRUE(fake.log.Named("Shell_NotifyIconA").empty());
+}
+
+TEST_F(ClientClose, AnIconTheShellRefusedOrCannotReportCountsAsNoTray) {
+  // Refused: NIM_ADD left no icon behind.
+  Showing(u"http://console.example/desk.php");
+  fake.trayIcons.clear();
+  form().Unload();
+  EXPECT_TRUE(fake.visible);
+  EXPECT_EQ(fake.windowState, WindowState::Minimized);
+  EXPECT_TRUE(fake.log.Named("Shell_NotifyIconA").empty());
+
+  fake.trayIcons.insert({fake.hwnd, 0});
+  fake.windowState = WindowState::Normal;
+  fake.log.FailOn("TrayIconShown");
+  bool cancel = false;
+  client().Form_Unload(cancel);
+  EXPECT_TRUE(cancel);
+  EXPECT_TRUE(fake.visible);
+  EXPECT_EQ(fake.windowState, WindowState::Minimized);
+}
+
 TEST_F(ClientClose, ModeOneRunsTheLogoutScriptOnceThenExits) {
   Showing(u"http://console.example/desk.php", 1);
   form().Unload();

@@ -36,6 +36,10 @@ bool DeskShell::Shell_NotifyIconA(std::uint32_t message, std::span<const std::ui
   }
 }
 
+bool DeskShell::TrayIconShown(Handle hWnd, std::int32_t id) {
+  return m_tray != nullptr && m_tray->Shown({hWnd, id});
+}
+
 bool DeskShell::NotifyIcon(std::uint32_t message, std::span<const std::uint8_t> bytes) {
   const auto record = ParseTrayRecord(bytes, m_codePage);
   if (!record) return false;

@@ -19,6 +19,7 @@ class DeskShell final : public platform::Shell {
   ~DeskShell() override;
 
   bool Shell_NotifyIconA(std::uint32_t message, std::span<const std::uint8_t> record) override;
+  bool TrayIconShown(Handle hWnd, std::int32_t id) override;
   std::intptr_t ShellExecuteA(Handle owner, const std::string& operation, const std::string& file,
                               const std::string& parameters, const std::string& directory,
                               std::int32_t showCmd) override;

@@ -116,6 +116,10 @@ StatusNotifierItem::~StatusNotifierItem() {
 }
 
 void StatusNotifierItem::Register() {
+  g_cancellable_cancel(m_cancellable);
+  g_object_unref(m_cancellable);
+  m_cancellable = g_cancellable_new();
+  m_registered = false;
   g_dbus_connection_call(m_bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
                          "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem",
                          g_variant_new("(s)", m_busName.c_str()), nullptr,
@@ -126,14 +130,18 @@ void StatusNotifierItem::Register() {
 void StatusNotifierItem::OnRegistered(GObject* source, GAsyncResult* result, gpointer self) {
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (reply != nullptr) {
-    g_variant_unref(reply);
+  // Cancelled: the item is gone, `self` with it, or a newer registration replaced this one.
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
     return;
   }
-  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-  g_error_free(error);
-  if (cancelled) return;  // the item is gone; `self` with it
   auto* item = static_cast<StatusNotifierItem*>(self);
+  if (reply != nullptr) {
+    g_variant_unref(reply);
+    item->m_registered = true;
+    return;
+  }
+  g_error_free(error);
   if (item->m_handlers.registrationFailed) item->m_handlers.registrationFailed();
 }
 

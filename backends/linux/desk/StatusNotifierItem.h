@@ -31,8 +31,11 @@ class StatusNotifierItem {
 
   const std::string& busName() const { return m_busName; }
 
-  // Registers with the watcher now on the bus; asynchronous.
+  // Registers with the watcher now on the bus; asynchronous. An answer still due from an
+  // earlier registration no longer counts.
   void Register();
+  // The watcher asked last accepted the item.
+  bool IsRegistered() const { return m_registered; }
 
   void SetTip(const std::string& utf8);
   // nullptr shows no picture.
@@ -56,6 +59,7 @@ class StatusNotifierItem {
   guint m_objectId = 0;
   guint m_nameId = 0;
   GCancellable* m_cancellable;
+  bool m_registered = false;
   std::string m_tip;
   GdkPixbuf* m_icon = nullptr;
 };

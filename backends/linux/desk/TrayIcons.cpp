@@ -4,6 +4,7 @@ namespace corvane::linuxdesk {
 namespace {
 
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr Msg WM_LBUTTONUP = 514;
 constexpr Msg WM_RBUTTONUP = 517;
 constexpr Msg WM_MBUTTONDOWN = 519;
@@ -36,6 +37,11 @@ TrayIcons::TrayIcons(GDBusConnection* bus, WindowSide& window, Icons& icons)
       m_icons(icons) {
   if (m_bus == nullptr) return;
   m_watcherOwner = CurrentOwner(m_bus, kWatcherName);
+  // Both StatusNotifierHostRegistered and StatusNotifierHostUnregistered.
+  m_hostSignals = g_dbus_connection_signal_subscribe(
+      m_bus, kWatcherName, kWatcherName, nullptr, kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      &TrayIcons::OnHostSignal, this, nullptr);
+  if (!m_watcherOwner.empty()) AskForHost();
   m_watch = g_bus_watch_name_on_connection(m_bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                            &TrayIcons::OnWatcherAppeared,
                                            &TrayIcons::OnWatcherVanished, this, nullptr);
@@ -43,6 +49,11 @@ TrayIcons::TrayIcons(GDBusConnection* bus, WindowSide& window, Icons& icons)
 
 TrayIcons::~TrayIcons() {
   m_entries.clear();
+  if (m_hostQuery != nullptr) {
+    g_cancellable_cancel(m_hostQuery);
+    g_object_unref(m_hostQuery);
+  }
+  if (m_hostSignals != 0) g_dbus_connection_signal_unsubscribe(m_bus, m_hostSignals);
   if (m_watch != 0) g_bus_unwatch_name(m_watch);
   if (m_bus != nullptr) g_object_unref(m_bus);
 }
@@ -86,6 +97,15 @@ bool TrayIcons::Remove(Key key) {
 const TrayIconState* TrayIcons::Find(Key key) const {
   auto it = m_entries.find(key);
   return it == m_entries.end() ? nullptr : &it->second->state;
+}
+
+bool TrayIcons::Shown(Key key) const {
+  auto it = m_entries.find(key);
+  if (it == m_entries.end()) return false;
+  const Entry& entry = *it->second;
+  if (entry.fallback != nullptr && entry.fallback->IsEmbedded()) return true;
+  return !m_watcherOwner.empty() && m_hostRegistered && entry.item != nullptr &&
+         entry.item->IsRegistered();
 }
 
 StatusNotifierItem* TrayIcons::ItemOf(Key key) {
@@ -141,6 +161,8 @@ void TrayIcons::OnWatcher(const char* owner) {
   const std::string now = owner != nullptr ? owner : "";
   if (now == m_watcherOwner) return;
   m_watcherOwner = now;
+  m_hostRegistered = false;
+  if (!m_watcherOwner.empty()) AskForHost();
   // A new watcher knows nothing of our items; a vanished one leaves them unseen.
   for (auto& [key, entry] : m_entries) Present(*entry, !m_watcherOwner.empty());
 }
@@ -152,6 +174,49 @@ void TrayIcons::OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* o
 
 void TrayIcons::OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self) {
   static_cast<TrayIcons*>(self)->OnWatcher(nullptr);
+}
+
+void TrayIcons::AskForHost() {
+  if (m_hostQuery != nullptr) {
+    g_cancellable_cancel(m_hostQuery);
+    g_object_unref(m_hostQuery);
+  }
+  m_hostQuery = g_cancellable_new();
+  g_dbus_connection_call(
+      m_bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, m_hostQuery, &TrayIcons::OnHostAnswer, this);
+}
+
+void TrayIcons::OnHostAnswer(GObject* source, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  // Cancelled: `self` is gone, or a newer question replaced this one.
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    return;
+  }
+  auto* tray = static_cast<TrayIcons*>(self);
+  if (reply == nullptr) {
+    // A watcher that cannot say has no host we could count on.
+    g_error_free(error);
+    tray->m_hostRegistered = false;
+    return;
+  }
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  tray->m_hostRegistered =
+      g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+  g_variant_unref(value);
+  g_variant_unref(reply);
+}
+
+void TrayIcons::OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                             const gchar* signal, GVariant*, gpointer self) {
+  const std::string name = signal;
+  if (name != "StatusNotifierHostRegistered" && name != "StatusNotifierHostUnregistered") return;
+  auto* tray = static_cast<TrayIcons*>(self);
+  if (!tray->m_watcherOwner.empty()) tray->AskForHost();
 }
 
 void TrayIcons::Deliver(Key key, Msg mouseMessage) {

@@ -40,6 +40,9 @@ class TrayIcons {
   bool Modify(Key key, const TrayIconState& state);
   bool Remove(Key key);
   const TrayIconState* Find(Key key) const;
+  // A tray shows the icon: the watcher accepted its item and a host is registered with that
+  // watcher, or an XEmbed tray docked it.
+  bool Shown(Key key) const;
 
   // What shows the icon now; for tests and diagnostics.
   StatusNotifierItem* ItemOf(Key key);
@@ -54,12 +57,20 @@ class TrayIcons {
   void Deliver(Key key, Msg mouseMessage);
   static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer);
   static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer);
+  // Whether the watcher has a host: asked again whenever a host comes or goes.
+  void AskForHost();
+  static void OnHostAnswer(GObject* source, GAsyncResult* result, gpointer self);
+  static void OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                           GVariant*, gpointer self);
 
   GDBusConnection* m_bus;
   WindowSide& m_window;
   Icons& m_icons;
   guint m_watch = 0;
   std::string m_watcherOwner;  // unique name of the watcher; empty when there is none
+  bool m_hostRegistered = false;
+  guint m_hostSignals = 0;
+  GCancellable* m_hostQuery = nullptr;  // the question to the watcher now under way
   std::map<Key, std::unique_ptr<Entry>> m_entries;
 };
 

@@ -1,18 +1,28 @@
 #include "DeskTestSupport.h"
 
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 #include <glib/gstdio.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace corvane::linuxdesk::testing {
 
 bool HasDisplay() {
   return gdk_display_get_default() != nullptr;
+}
+
+bool HasXEmbedTray() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
+  return XGetSelectionOwner(x, XInternAtom(x, name.c_str(), False)) != None;
 }
 
 bool HasSessionBus() {

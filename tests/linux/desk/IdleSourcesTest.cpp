@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Log.h"
+#include "base/LogForTests.h"
 #include "desk/DeskServices.h"
 #include "desk/IdleSources.h"
 #include "desk/SessionKind.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 
 #include "DeskTestSupport.h"
@@ -48,9 +49,13 @@ class TrayBase : public ::testing::Test {
     m_host.reset();
     testing::RemoveTree(m_dir);
   }
-  bool StartHost() {
-    m_host = std::make_unique<testing::Child>(std::vector<std::string>{
-        "/usr/bin/python3", CORVANE_SNI_HOST, "serve", "--state", m_state, "--timeout", "120"});
+  // A watcher that is its own host, as a panel is; or, with `ownHost` false, a watcher alone.
+  bool StartHost(bool ownHost = true) {
+    std::vector<std::string> argv{
+        "/usr/bin/python3", CORVANE_SNI_HOST, "serve", "--state", m_state, "--timeout", "120"};
+    if (!ownHost) argv.push_back("--no-host");
+    std::remove(m_state.c_str());
+    m_host = std::make_unique<testing::Child>(argv);
     return SpinUntil([&] { return !testing::ReadFile(m_state).empty(); });
   }
   bool Notify(std::uint32_t message, const Record& r) {
@@ -248,6 +253,47 @@ TEST_F(TrayWithoutWatcher, IconMovesToAWatcherThatAppearsLater) {
   ASSERT_EQ(Run({"activate", "1", "1"}), 0);
   ASSERT_TRUE(SpinUntil([&] { return !m_window.messages.empty(); }));
   EXPECT_EQ(m_window.messages[0].lParam, 514);
+}
+
+TEST_F(TrayWithoutWatcher, TheIconCountsAsShownWhileAWatcherWithAHostHasIt) {
+  if (testing::HasXEmbedTray()) GTEST_SKIP() << "an XEmbed tray on this display would dock it";
+  const TrayIcons::Key key{0x4242, 0};
+  auto shown = [&] { return m_shell->TrayIconShown(key.first, key.second); };
+  auto hidden = [&] { return !shown(); };
+  Record r;
+  r.uFlags = kAllFlags;
+  r.hIcon = Handle(u"1");
+  r.tip = "Seen";
+  EXPECT_FALSE(m_shell->TrayIconShown(key.first, key.second));  // before any icon
+  ASSERT_TRUE(Notify(platform::NIM_ADD, r));
+  EXPECT_FALSE(shown());
+
+  // A watcher takes the item, but no panel shows it yet.
+  ASSERT_TRUE(StartHost(false));
+  ASSERT_TRUE(StateHas("\"Title\": \"Seen\""));
+  testing::SpinFor(300ms);
+  EXPECT_FALSE(shown());
+
+  // The panel comes, goes, and comes again.
+  auto host = std::make_unique<testing::Child>(
+      std::vector<std::string>{"/usr/bin/python3", CORVANE_SNI_HOST, "host"});
+  EXPECT_TRUE(SpinUntil(shown));
+  host.reset();
+  EXPECT_TRUE(SpinUntil(hidden));
+  host = std::make_unique<testing::Child>(
+      std::vector<std::string>{"/usr/bin/python3", CORVANE_SNI_HOST, "host"});
+  EXPECT_TRUE(SpinUntil(shown));
+
+  // The watcher goes, host and all: the icon falls back to an XEmbed icon nobody docks.
+  m_host.reset();
+  EXPECT_TRUE(SpinUntil(hidden));
+  host.reset();
+
+  // A watcher that is a panel too shows the item it is handed on arrival; removal ends it.
+  ASSERT_TRUE(StartHost(true));
+  EXPECT_TRUE(SpinUntil(shown));
+  ASSERT_TRUE(Notify(platform::NIM_DELETE, r));
+  EXPECT_FALSE(shown());
 }
 
 }  // namespace

@@ -18,14 +18,17 @@ class XEmbedTray : public ::testing::Test {
     if (!testing::HasDisplay()) GTEST_SKIP() << "no X display";
     if (!testing::HasProgram("trayer") || !testing::HasProgram("xdotool"))
       GTEST_SKIP() << "no trayer or xdotool";
-    m_tray = std::make_unique<testing::Child>(std::vector<std::string>{
-        "trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32",
-        "--SetDockType", "false", "--SetPartialStrut", "false", "--transparent", "false"});
+    StartTray();
     m_shell = std::make_unique<DeskShell>(m_window.side, *m_icons, *m_codePage);
   }
   void TearDown() override {
     m_shell.reset();
     m_tray.reset();
+  }
+  void StartTray() {
+    m_tray = std::make_unique<testing::Child>(std::vector<std::string>{
+        "trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32",
+        "--SetDockType", "false", "--SetPartialStrut", "false", "--transparent", "false"});
   }
   XEmbedIcon* Icon() { return m_shell->tray()->FallbackOf({0x4242, 0}); }
 
@@ -78,6 +81,24 @@ TEST_F(XEmbedTray, WithoutWatcherTheIconIsEmbeddedAndClicksBecomeMouseMessages) 
 
   ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_DELETE, r.Bytes()));
   EXPECT_EQ(Icon(), nullptr);
+}
+
+TEST_F(XEmbedTray, TheIconCountsAsShownWhileATrayHasItDocked) {
+  m_tray.reset();  // the icon comes first here, the tray later
+  ASSERT_TRUE(SpinUntil([] { return !testing::HasXEmbedTray(); }));
+  testing::Record r;
+  r.uFlags = 1 | 2 | 4;
+  r.hIcon = m_icons->Load(u"1").handle;
+  auto shown = [&] { return m_shell->TrayIconShown(0x4242, 0); };
+  ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_ADD, r.Bytes()));
+  ASSERT_NE(Icon(), nullptr);
+  testing::SpinFor(300ms);
+  EXPECT_FALSE(shown());
+
+  StartTray();
+  EXPECT_TRUE(SpinUntil(shown, 10s));
+  m_tray.reset();
+  EXPECT_TRUE(SpinUntil([&] { return !shown(); }));
 }
 
 TEST(XEmbedIconMessages, ButtonsAndClicksMapToWindowsMouseMessages) {
