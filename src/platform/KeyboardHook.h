@@ -36,13 +36,17 @@ class KeyboardHook {
   virtual ~KeyboardHook() = default;
   virtual ProcAddress AddressOf(CoreHookProc proc) = 0;
   // Returns the hook handle, 0 on failure. threadId 0 means every thread of the desktop.
-  virtual HookHandle SetWindowsHookExW(std::int32_t idHook, ProcAddress proc,
-                                       std::intptr_t hMod, std::uint32_t threadId) = 0;
+  virtual HookHandle SetWindowsHookExW(std::int32_t idHook, ProcAddress proc, std::intptr_t hMod,
+                                       std::uint32_t threadId) = 0;
   virtual bool UnhookWindowsHookEx(HookHandle hook) = 0;
   virtual LResult CallNextHookEx(HookHandle hook, std::int32_t nCode, WParam wParam,
                                  LParam lParam) = 0;
   // Copies `length` bytes from the address `source` to `destination`.
   virtual void RtlMoveMemory(void* destination, std::intptr_t source, std::size_t length) = 0;
+  // The key codes the two hot-key letters stand for now (0: the letter names no key), told at
+  // load and whenever the page changes them. A desktop that keeps keys from observers has the
+  // backend bind the two chords instead; an observing hook has nothing to do.
+  virtual void HotKeysChanged(std::int16_t /*popKey*/, std::int16_t /*captureKey*/) {}
 };
 
 }  // namespace corvane::platform

@@ -517,6 +517,9 @@ class FakeKeyboardHook : public platform::KeyboardHook {
     s.log.Call("RtlMoveMemory", Join(length));
     std::memcpy(destination, reinterpret_cast<const void*>(source), length);
   }
+  void HotKeysChanged(std::int16_t popKey, std::int16_t captureKey) override {
+    s.log.Call("HotKeysChanged", Join(popKey, captureKey));
+  }
 
  private:
   FakeState& s;
@@ -670,8 +673,8 @@ LResult FakePlatform::SendKey(std::uint32_t vk, Msg keyMsg, std::int32_t nCode) 
   record.scanCode = 0x2C;
   record.time = tickCount;
   if (hookProc == 0) return 0;
-  return reinterpret_cast<platform::CoreHookProc>(hookProc)(
-      nCode, keyMsg, reinterpret_cast<LParam>(&record));
+  return reinterpret_cast<platform::CoreHookProc>(hookProc)(nCode, keyMsg,
+                                                            reinterpret_cast<LParam>(&record));
 }
 
 bool FakePlatform::Navigate(const std::u16string& url) {
