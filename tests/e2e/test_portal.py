@@ -1,0 +1,168 @@
+"""Hot keys and screen capture on a Wayland session, through the desktop's portals: the real
+xdg-desktop-portal frontend, served by a test backend that plays the desktop (it binds what it
+is asked to, reports chords pressed and hands out screenshots it drew)."""
+
+import base64
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gi  # noqa: E402
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf  # noqa: E402
+
+from harness import portal  # noqa: E402
+from harness.case import SKIPPED, E2ECase, main  # noqa: E402
+from harness.pageserver import PageServer  # noqa: E402
+from harness.procs import wait_until  # noqa: E402
+
+PNG_URL = "data:image/png;base64,"
+RED, BLUE = (255, 0, 0), (0, 0, 255)
+
+
+def decode(data_url):
+    loader = GdkPixbuf.PixbufLoader()
+    loader.write(base64.b64decode(data_url[len(PNG_URL):], validate=True))
+    loader.close()
+    return loader.get_pixbuf()
+
+
+def pixel(image, x, y):
+    data = image.get_pixels()
+    at = y * image.get_rowstride() + x * image.get_n_channels()
+    return tuple(data[at:at + 3])
+
+
+class PortalCase(E2ECase):
+    """A test desktop whose bus starts nothing behind the test; `with_portal` classes run the
+    frontend and the test backend on it."""
+
+    with_portal = True
+
+    @classmethod
+    def setUpClass(cls):
+        if E2ECase.desktop is None:
+            E2ECase.desktop = portal.QuietBusDesktop(tray=cls.tray).start()
+            E2ECase.server = PageServer()
+        super().setUpClass()
+        cls.portal = None
+        if cls.with_portal:
+            cls.portal = portal.TestPortal(cls.desktop).start()
+            cls.addClassCleanup(cls.portal.stop)
+
+    def start_wayland_shell(self):
+        return self.start_shell(extra_env=portal.WAYLAND_SESSION)
+
+    def capture(self, tag, region="", max_width="", report="true"):
+        self.server.command(f"snapshot,{tag},{region},{max_width},0,{report}")
+        got = self.server.wait_report(
+            lambda r: r.fn == "getSnapshotParam" and r.args[1] == tag, 15,
+            after=self.report_mark, what=f"the capture {tag}")
+        image, _, status = got.args
+        return status, image
+
+
+class HotKeysThroughThePortal(PortalCase):
+    def setUp(self):
+        super().setUp()
+        self.shell = self.start_wayland_shell()
+        self.window = self.shell.window
+        self.wait_bound({"popup": "SHIFT+ALT+z", "capture": "SHIFT+ALT+a"})
+
+    def wait_bound(self, triggers):
+        wait_until(lambda: self.portal.bound() == triggers, 10, f"the desktop to bind {triggers}")
+
+    def inserts(self):
+        return len(self.server.reports_of("insert_snapshot2", self.report_mark))
+
+    def test_both_chords_are_bound_at_start_and_bound_anew_after_hotkey(self):
+        self.assertIn("bound through the GlobalShortcuts portal", self.shell.log_tail(20000))
+        for command, triggers in (
+                ("hotkey,Q,Q", {"popup": "SHIFT+ALT+q"}),  # equal letters: the pop-up only
+                ("hotkey,7,W", {"popup": "SHIFT+ALT+7", "capture": "SHIFT+ALT+w"}),
+                # A lower-case x has the code of F9, as on every other path of the hot keys.
+                ("hotkey,,x", {"capture": "SHIFT+ALT+F9"})):
+            with self.subTest(command=command):
+                self.server.command(command)
+                self.wait_bound(triggers)
+        sessions = self.portal.state()["sessions"]
+        self.assertEqual(1, sum(s["open"] for s in sessions), "each new binding closed the last")
+
+    def test_chords_the_desktop_reports_run_the_hot_key_actions(self):
+        other = self.open_other_window()
+        self.assertTrue(self.portal.activate("capture"))
+        wait_until(lambda: self.inserts() == 1, 5, "the page asked to insert a capture")
+        self.assertTrue(other.is_active(), "the capture chord does not bring the shell up")
+        self.assertTrue(self.portal.activate("popup", "e2e-activation-token"))
+        wait_until(self.window.is_active, 5, "the shell in front")
+        self.assertEqual(1, self.inserts())
+
+        self.server.command("hotkey,Q,Q")
+        self.wait_bound({"popup": "SHIFT+ALT+q"})
+        other.activate()
+        wait_until(other.is_active, 5, "the other window in front")
+        self.assertFalse(self.portal.activate("capture"), "equal letters bind no capture chord")
+        self.assertTrue(self.portal.activate("popup"))
+        wait_until(self.window.is_active, 5, "the shell in front again")
+        self.assertEqual(1, self.inserts())
+
+    def test_pop_up_chord_brings_the_window_back_from_the_tray(self):
+        self.server.command("close")
+        wait_until(lambda: self.window.wm_state() == "Withdrawn", 5, "the window hidden")
+        self.assertTrue(self.portal.activate("popup"))
+        wait_until(lambda: self.window.viewable() and self.window.is_active(), 5,
+                   "the window shown and in front")
+
+
+class CaptureThroughThePortal(PortalCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.shell = cls.start_class_shell(extra_env=portal.WAYLAND_SESSION)
+
+    def tearDown(self):
+        self.portal.set_screenshot("pattern")
+        super().tearDown()
+
+    def test_capture_is_the_portal_image_cropped_and_scaled_as_asked_and_its_file_is_gone(self):
+        status, url = self.capture("whole", max_width="320")
+        self.assertEqual("ok", status)
+        image = decode(url)
+        self.assertEqual((320, 200), (image.get_width(), image.get_height()))
+        self.assertEqual((RED, BLUE), (pixel(image, 10, 100), pixel(image, 310, 100)))
+
+        status, url = self.capture("region", region="100x50+300+10")
+        self.assertEqual("ok", status)
+        image = decode(url)
+        self.assertEqual((100, 50), (image.get_width(), image.get_height()))
+        # The test desktop's picture is red left of x = 320 and blue from there on.
+        self.assertEqual((RED, BLUE), (pixel(image, 5, 5), pixel(image, 90, 40)))
+
+        shots = self.portal.state()["screenshots"][-2:]
+        self.assertEqual([False, False], [s["interactive"] for s in shots])
+        for shot in shots:
+            self.assertFalse(os.path.exists(shot["path"]), "the file is deleted once read")
+
+    def test_a_refusal_a_picture_of_one_colour_or_no_file_is_an_honest_failure(self):
+        for mode in ("deny", "black", "directory"):
+            with self.subTest(mode=mode):
+                self.portal.set_screenshot(mode)
+                self.assertEqual(("failed", ""), self.capture(f"as-{mode}"))
+        # What is not a regular file is neither read nor removed.
+        self.assertTrue(os.path.isdir(self.portal.state()["screenshots"][-1]["path"]))
+
+
+class CaptureWithoutThePortal(PortalCase):
+    with_portal = False
+
+    def test_a_wayland_session_without_the_portal_fails_rather_than_read_xwayland(self):
+        self.start_wayland_shell()
+        self.assertEqual(("failed", ""), self.capture("no-portal"))
+
+
+if __name__ == "__main__":
+    if not portal.available():
+        print(f"skipped: no portal frontend at {portal.FRONTEND}")
+        sys.exit(SKIPPED)
+    main()
