@@ -17,8 +17,15 @@ constexpr int kAnswerTimeoutMs = 60000;
 }  // namespace
 
 std::optional<std::string> TakeScreenshotFile(std::string_view uri) {
-  gchar* path = g_filename_from_uri(std::string(uri).c_str(), nullptr, nullptr);
-  if (path == nullptr) return {};
+  gchar* host = nullptr;
+  gchar* path = g_filename_from_uri(std::string(uri).c_str(), &host, nullptr);
+  // A file of another host is no file of ours, whatever its path says.
+  const bool local = host == nullptr || g_ascii_strcasecmp(host, "localhost") == 0;
+  g_free(host);
+  if (path == nullptr || !local) {
+    g_free(path);
+    return {};
+  }
   const std::string file(path);
   g_free(path);
   // No link is followed and nothing that could block (a pipe) is opened for long.
