@@ -97,6 +97,10 @@ class HotKeysThroughThePortal(PortalCase):
         self.assertTrue(self.portal.activate("popup", "e2e-activation-token"))
         wait_until(self.window.is_active, 5, "the shell in front")
         self.assertEqual(1, self.inserts())
+        # The desktop's token went to the window as its startup id, which the compositor
+        # matches against the tokens it gave out.
+        self.assertIn('"e2e-activation-token"', self.desktop.x(
+            ["xprop", "-id", str(self.window.xid), "_NET_STARTUP_ID"]))
 
         self.server.command("hotkey,Q,Q")
         self.wait_bound({"popup": "SHIFT+ALT+q"})
@@ -157,8 +161,15 @@ class CaptureWithoutThePortal(PortalCase):
     with_portal = False
 
     def test_a_wayland_session_without_the_portal_fails_rather_than_read_xwayland(self):
-        self.start_wayland_shell()
+        shell = self.start_wayland_shell()
         self.assertEqual(("failed", ""), self.capture("no-portal"))
+        # A binding attempt after "hotkey" fails too; its answer comes before the capture's.
+        self.server.command("hotkey,Q,W")
+        self.assertEqual(("failed", ""), self.capture("no-portal-again"))
+        log = shell.log_tail(20000)
+        self.assertIn("capture: Wayland session, the screen comes from the Screenshot portal", log)
+        self.assertEqual(1, log.count("GlobalShortcuts portal is not available"),
+                         "the log says once that only X11 windows are observed")
 
 
 if __name__ == "__main__":
