@@ -2,66 +2,14 @@
 xdg-desktop-portal frontend, served by a test backend that plays the desktop (it binds what it
 is asked to, reports chords pressed and hands out screenshots it drew)."""
 
-import base64
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import gi  # noqa: E402
-
-gi.require_version("GdkPixbuf", "2.0")
-from gi.repository import GdkPixbuf  # noqa: E402
-
 from harness import portal  # noqa: E402
-from harness.case import SKIPPED, E2ECase, main  # noqa: E402
-from harness.pageserver import PageServer  # noqa: E402
+from harness.case import SKIPPED, main  # noqa: E402
+from harness.portal import BLUE, RED, PortalCase, decode, pixel  # noqa: E402
 from harness.procs import wait_until  # noqa: E402
-
-PNG_URL = "data:image/png;base64,"
-RED, BLUE = (255, 0, 0), (0, 0, 255)
-
-
-def decode(data_url):
-    loader = GdkPixbuf.PixbufLoader()
-    loader.write(base64.b64decode(data_url[len(PNG_URL):], validate=True))
-    loader.close()
-    return loader.get_pixbuf()
-
-
-def pixel(image, x, y):
-    data = image.get_pixels()
-    at = y * image.get_rowstride() + x * image.get_n_channels()
-    return tuple(data[at:at + 3])
-
-
-class PortalCase(E2ECase):
-    """A test desktop whose bus starts nothing behind the test; `with_portal` classes run the
-    frontend and the test backend on it."""
-
-    with_portal = True
-
-    @classmethod
-    def setUpClass(cls):
-        if E2ECase.desktop is None:
-            E2ECase.desktop = portal.QuietBusDesktop(tray=cls.tray).start()
-            E2ECase.server = PageServer()
-        super().setUpClass()
-        cls.portal = None
-        if cls.with_portal:
-            cls.portal = portal.TestPortal(cls.desktop).start()
-            cls.addClassCleanup(cls.portal.stop)
-
-    def start_wayland_shell(self):
-        return self.start_shell(extra_env=portal.WAYLAND_SESSION)
-
-    def capture(self, tag, region="", max_width="", report="true"):
-        self.server.command(f"snapshot,{tag},{region},{max_width},0,{report}")
-        got = self.server.wait_report(
-            lambda r: r.fn == "getSnapshotParam" and r.args[1] == tag, 15,
-            after=self.report_mark, what=f"the capture {tag}")
-        image, _, status = got.args
-        return status, image
-
 
 class HotKeysThroughThePortal(PortalCase):
     def setUp(self):
@@ -123,7 +71,7 @@ class CaptureThroughThePortal(PortalCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.shell = cls.start_class_shell(extra_env=portal.WAYLAND_SESSION)
+        cls.shell = cls.start_class_shell(extra_env=cls.wayland_env)
 
     def tearDown(self):
         self.portal.set_screenshot("pattern")

@@ -5,15 +5,23 @@ against the frontend the agents' desktops run.
 The desktop's session bus activates nothing: otherwise a call to a missing portal would start
 the system's frontend and whatever backends the machine has behind the test."""
 
+import base64
+import glob
 import json
 import os
+import re
 import subprocess
 import sys
 
-from gi.repository import Gio, GLib
+import gi
 
-from . import procs
-from .desktop import Desktop
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
+
+from . import procs  # noqa: E402
+from .case import E2ECase  # noqa: E402
+from .desktop import Desktop  # noqa: E402
+from .pageserver import PageServer  # noqa: E402
 
 FRONTEND = "/usr/libexec/xdg-desktop-portal"
 BACKEND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
@@ -59,6 +67,62 @@ class QuietBusDesktop(Desktop):
         if not address:
             raise RuntimeError("dbus-daemon did not start")
         return address
+
+
+class HeadlessMutter(QuietBusDesktop):
+    """A GNOME-like Wayland desktop: mutter 43 headless with one virtual monitor and XWayland,
+    on a quiet session bus. env carries DISPLAY and XAUTHORITY of XWayland, but no
+    WAYLAND_DISPLAY: a test gives the shell WAYLAND_SESSION_ON_MUTTER to tell it the session is
+    Wayland, or nothing to have it believe it runs on X11."""
+
+    def __init__(self):
+        super().__init__(tray="sni")
+
+    def _start(self):
+        runtime = os.path.join(self.home, "run")
+        os.makedirs(runtime, mode=0o700)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "GSETTINGS_BACKEND": "memory",
+            "NO_AT_BRIDGE": "1",
+            "LANG": "en_US.UTF-8",
+            # The tests' other windows are X11 ones, which the tests can watch; GTK would take
+            # the compositor's default socket otherwise.
+            "GDK_BACKEND": "x11",
+        }
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
+        self.mutter_log = os.path.join(self.home, "mutter.log")
+        with open(self.mutter_log, "wb") as out:
+            self._procs.append(procs.spawn(
+                ["mutter", "--headless", "--wayland", "--virtual-monitor", "1280x800"], env=env,
+                stdout=out, stderr=out))
+        display = procs.wait_until(self._x_display, 20, "mutter's XWayland display")
+        env["DISPLAY"] = display
+        env["XAUTHORITY"] = procs.wait_until(
+            lambda: glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*")), 10,
+            "XWayland's authority file")[0]
+        self.env = env
+        procs.wait_until(self._wm_running, 20, "mutter managing XWayland")
+        from .tray import StatusNotifierHost
+        self.tray = StatusNotifierHost(env["DBUS_SESSION_BUS_ADDRESS"])
+
+    def _x_display(self):
+        with open(self.mutter_log, errors="replace") as f:
+            m = re.search(r"Using public X11 display (:\d+)", f.read())
+        return m.group(1) if m else None
+
+
+WAYLAND_SESSION_ON_MUTTER = dict(WAYLAND_SESSION, WAYLAND_DISPLAY="wayland-0")
+
+
+def mutter_available():
+    return available() and any(os.access(os.path.join(d, "mutter"), os.X_OK)
+                               for d in os.environ.get("PATH", "").split(os.pathsep))
 
 
 class TestPortal:
@@ -138,3 +202,54 @@ class TestPortal:
         if len(sessions) != 1 or sessions[0]["binds"] == 0:
             return None
         return {sid: props.get("preferred_trigger") for sid, props in sessions[0]["bound"]}
+
+
+PNG_URL = "data:image/png;base64,"
+RED, BLUE = (255, 0, 0), (0, 0, 255)
+
+
+def decode(data_url):
+    loader = GdkPixbuf.PixbufLoader()
+    loader.write(base64.b64decode(data_url[len(PNG_URL):], validate=True))
+    loader.close()
+    return loader.get_pixbuf()
+
+
+def pixel(image, x, y):
+    data = image.get_pixels()
+    at = y * image.get_rowstride() + x * image.get_n_channels()
+    return tuple(data[at:at + 3])
+
+
+class PortalCase(E2ECase):
+    """End-to-end cases on a desktop whose bus starts nothing behind the test; `with_portal`
+    classes run the frontend and the test backend on it."""
+
+    with_portal = True
+    wayland_env = WAYLAND_SESSION
+
+    @classmethod
+    def make_desktop(cls):
+        return QuietBusDesktop(tray=cls.tray).start()
+
+    @classmethod
+    def setUpClass(cls):
+        if E2ECase.desktop is None:
+            E2ECase.desktop = cls.make_desktop()
+            E2ECase.server = PageServer()
+        super().setUpClass()
+        cls.portal = None
+        if cls.with_portal:
+            cls.portal = TestPortal(cls.desktop).start()
+            cls.addClassCleanup(cls.portal.stop)
+
+    def start_wayland_shell(self):
+        return self.start_shell(extra_env=self.wayland_env)
+
+    def capture(self, tag, region="", max_width="", report="true"):
+        self.server.command(f"snapshot,{tag},{region},{max_width},0,{report}")
+        got = self.server.wait_report(
+            lambda r: r.fn == "getSnapshotParam" and r.args[1] == tag, 15,
+            after=self.report_mark, what=f"the capture {tag}")
+        image, _, status = got.args
+        return status, image
