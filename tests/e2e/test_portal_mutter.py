@@ -35,7 +35,8 @@ class CaptureOfXWaylandsRootWindow(OnMutter, PortalCase):
     with_portal = False
 
     def test_a_shell_that_believes_it_runs_on_x11_reports_the_black_root_as_failed(self):
-        shell = self.start_shell()  # no Wayland variables: the capture reads the root window
+        # No Wayland variables: the capture reads the root window.
+        shell = self.start_shell(extra_env={"CORVANE_LOG": "debug"})
         self.assertEqual(("failed", ""), self.capture("root"))
         self.assertIn("the capture came back in one colour while windows are shown",
                       shell.log_tail(20000))
