@@ -91,14 +91,6 @@ INTROSPECTION = """
       <arg type="u" name="response" direction="out"/>
       <arg type="a{sv}" name="results" direction="out"/>
     </method>
-    <method name="PickColor">
-      <arg type="o" name="handle" direction="in"/>
-      <arg type="s" name="app_id" direction="in"/>
-      <arg type="s" name="parent_window" direction="in"/>
-      <arg type="a{sv}" name="options" direction="in"/>
-      <arg type="u" name="response" direction="out"/>
-      <arg type="a{sv}" name="results" direction="out"/>
-    </method>
     <property name="version" type="u" access="read"/>
   </interface>
   <interface name="org.freedesktop.impl.portal.Access">

@@ -79,22 +79,10 @@ class HeadlessMutter(QuietBusDesktop):
         super().__init__(tray="sni")
 
     def _start(self):
-        runtime = os.path.join(self.home, "run")
-        os.makedirs(runtime, mode=0o700)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.home,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
-            "XDG_DATA_HOME": os.path.join(self.home, "data"),
-            "GSETTINGS_BACKEND": "memory",
-            "NO_AT_BRIDGE": "1",
-            "LANG": "en_US.UTF-8",
-            # The tests' other windows are X11 ones, which the tests can watch; GTK would take
-            # the compositor's default socket otherwise.
-            "GDK_BACKEND": "x11",
-        }
+        env = self._private_env()
+        # The tests' other windows are X11 ones, which the tests can watch; GTK would take the
+        # compositor's default socket otherwise.
+        env["GDK_BACKEND"] = "x11"
         env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
         self.mutter_log = os.path.join(self.home, "mutter.log")
         with open(self.mutter_log, "wb") as out:
@@ -104,7 +92,7 @@ class HeadlessMutter(QuietBusDesktop):
         display = procs.wait_until(self._x_display, 20, "mutter's XWayland display")
         env["DISPLAY"] = display
         env["XAUTHORITY"] = procs.wait_until(
-            lambda: glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*")), 10,
+            lambda: glob.glob(os.path.join(env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*")), 10,
             "XWayland's authority file")[0]
         self.env = env
         procs.wait_until(self._wm_running, 20, "mutter managing XWayland")
