@@ -97,12 +97,19 @@ class CaptureThroughThePortal(PortalCase):
             self.assertFalse(os.path.exists(shot["path"]), "the file is deleted once read")
 
     def test_a_refusal_a_picture_of_one_colour_or_no_file_is_an_honest_failure(self):
-        for mode in ("deny", "black", "directory"):
+        for mode in ("deny", "black", "directory", "garbage"):
             with self.subTest(mode=mode):
                 self.portal.set_screenshot(mode)
                 self.assertEqual(("failed", ""), self.capture(f"as-{mode}"))
         # What is not a regular file is neither read nor removed.
-        self.assertTrue(os.path.isdir(self.portal.state()["screenshots"][-1]["path"]))
+        self.assertTrue(os.path.isdir(self.portal.state()["screenshots"][-2]["path"]))
+        # A failure is reported only when the page asked for it.
+        self.portal.set_screenshot("deny")
+        self.server.command("snapshot,quiet,,,0,false")
+        self.assertEqual(("failed", ""), self.capture("asked"))
+        self.assertEqual([], [r for r in self.server.reports_of("getSnapshotParam",
+                                                                self.report_mark)
+                              if r.args[1] == "quiet"])
 
 
 class CaptureWithoutThePortal(PortalCase):

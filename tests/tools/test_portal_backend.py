@@ -17,7 +17,8 @@ The test drives it through CONTROL_IFACE on CONTROL_PATH of the same name:
                                                open session; false when none has it bound
   SetScreenshot(s mode)   "pattern" (default): a 640x400 PNG, left half red, right half blue;
                           "black": an all-black PNG; "deny": answers the request with 2;
-                          "directory": hands back the URI of a directory
+                          "directory": hands back the URI of a directory;
+                          "garbage": a .png file that holds no image
   State() -> s            JSON: {"sessions": [{"handle", "app_id", "open", "bound": [[id,
                           {"description", "preferred_trigger"}], ...], "binds": N}],
                           "screenshots": [{"path", "interactive", "app_id"}]}
@@ -256,6 +257,8 @@ class Backend:
             width, height = PATTERN_SIZE
             if self.mode == "black":
                 data = png(width, height, lambda x, y: BLACK)
+            elif self.mode == "garbage":
+                data = b"not a picture"
             else:
                 data = png(width, height, lambda x, y: RED if x < width // 2 else BLUE)
             with open(path, "wb") as f:
