@@ -26,6 +26,8 @@ class HotKeysThroughThePortal(PortalCase):
 
     def test_both_chords_are_bound_at_start_and_bound_anew_after_hotkey(self):
         self.assertIn("bound through the GlobalShortcuts portal", self.shell.log_tail(20000))
+        # Desktops that take the shortcuts with the session (KDE 5.27) get them there too.
+        self.assertIn("shortcuts", self.portal.open_sessions()[0]["options"])
         for command, triggers in (
                 ("hotkey,Q,Q", {"popup": "SHIFT+ALT+q"}),  # equal letters: the pop-up only
                 ("hotkey,7,W", {"popup": "SHIFT+ALT+7", "capture": "SHIFT+ALT+w"}),

@@ -199,7 +199,7 @@ class Backend:
         if method == "CreateSession":
             handle, session_handle, app_id, options = args
             s = {"handle": session_handle, "app_id": app_id, "open": True, "bound": [],
-                 "binds": 0}
+                 "binds": 0, "options": sorted(options)}
             s["registration"] = conn.register_object(
                 session_handle, self.session_iface, self.on_session_call, self.on_property,
                 None)

@@ -11,6 +11,23 @@ constexpr char kInterface[] = "org.freedesktop.portal.GlobalShortcuts";
 // The desktop may show the user a dialog to confirm the chords.
 constexpr int kAnswerTimeoutMs = 120000;
 
+// The a(sa{sv}) the portal takes, floating.
+GVariant* ShortcutList(const std::vector<PortalShortcut>& list) {
+  GVariantBuilder shortcuts;
+  g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
+  for (const PortalShortcut& s : list) {
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&properties, "{sv}", "description",
+                          g_variant_new_string(s.description.c_str()));
+    if (!s.trigger.empty())
+      g_variant_builder_add(&properties, "{sv}", "preferred_trigger",
+                            g_variant_new_string(s.trigger.c_str()));
+    g_variant_builder_add(&shortcuts, "(sa{sv})", s.id.c_str(), &properties);
+  }
+  return g_variant_builder_end(&shortcuts);
+}
+
 }  // namespace
 
 std::string TriggerFor(std::int16_t keyCode) {
@@ -77,6 +94,8 @@ void PortalShortcuts::Start() {
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   g_variant_builder_add(&options, "{sv}", "session_handle_token",
                         g_variant_new_string(sessionToken.c_str()));
+  // Some desktops (KDE 5.27) take the shortcuts with the session rather than in BindShortcuts.
+  g_variant_builder_add(&options, "{sv}", "shortcuts", ShortcutList(m_binding));
   const std::string expected =
       portal::SessionPath(g_dbus_connection_get_unique_name(m_bus), sessionToken);
   m_pending = portal::Request::Start(m_bus, kInterface, "CreateSession",
@@ -99,25 +118,14 @@ void PortalShortcuts::OnSession(portal::Outcome outcome, GVariant* results,
     return;
   }
   const std::string token = portal::NewToken("bind");
-  GVariantBuilder shortcuts;
-  g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-  for (const PortalShortcut& s : m_binding) {
-    GVariantBuilder properties;
-    g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&properties, "{sv}", "description",
-                          g_variant_new_string(s.description.c_str()));
-    if (!s.trigger.empty())
-      g_variant_builder_add(&properties, "{sv}", "preferred_trigger",
-                            g_variant_new_string(s.trigger.c_str()));
-    g_variant_builder_add(&shortcuts, "(sa{sv})", s.id.c_str(), &properties);
-  }
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   m_pending = portal::Request::Start(
       m_bus, kInterface, "BindShortcuts",
-      g_variant_new("(oa(sa{sv})sa{sv})", m_session.c_str(), &shortcuts, "", &options), token,
-      kAnswerTimeoutMs,
+      g_variant_new("(o@a(sa{sv})sa{sv})", m_session.c_str(), ShortcutList(m_binding), "",
+                    &options),
+      token, kAnswerTimeoutMs,
       [this](portal::Outcome outcome, GVariant* results) { OnBound(outcome, results); });
 }
 
