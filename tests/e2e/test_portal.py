@@ -10,6 +10,7 @@ from harness import portal  # noqa: E402
 from harness.case import SKIPPED, main  # noqa: E402
 from harness.portal import BLUE, RED, PortalCase, decode, pixel  # noqa: E402
 from harness.procs import wait_until  # noqa: E402
+from harness.x11 import chord  # noqa: E402
 
 class HotKeysThroughThePortal(PortalCase):
     def setUp(self):
@@ -60,6 +61,16 @@ class HotKeysThroughThePortal(PortalCase):
         self.assertTrue(self.portal.activate("popup"))
         wait_until(self.window.is_active, 5, "the shell in front again")
         self.assertEqual(1, self.inserts())
+
+    def test_keys_typed_into_x11_windows_are_still_observed(self):
+        other = self.open_other_window()
+        chord(self.desktop, "shift", "alt", "a")
+        wait_until(lambda: self.inserts() == 1, 5, "the capture key seen in an X11 window")
+        chord(self.desktop, "alt", "shift", "z")
+        wait_until(self.window.is_active, 5, "the pop-up key seen in an X11 window")
+        with open(other.key_log) as f:
+            received = [name.lower() for name in f.read().split()]
+        self.assertLessEqual({"a", "z"}, set(received), "observed keys reach the focused window")
 
     def test_pop_up_chord_brings_the_window_back_from_the_tray(self):
         self.server.command("close")
