@@ -40,6 +40,11 @@ WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)
     return procedures.Deliver(hWnd, msg, wParam, lParam);
   };
   windowSide.setPopupAnchor = [this](int x, int y) { form.SetPopupAnchor(x, y); };
+  // On X11 the token travels as the window's startup id, which compositors that issue
+  // activation tokens match against the tokens they gave out.
+  windowSide.useActivationToken = [this](const std::string& token) {
+    gtk_window_set_startup_id(form.Window(), token.c_str());
+  };
 }
 
 platform::ClientControls WindowBackend::Controls(platform::CaptureControl& capture) {

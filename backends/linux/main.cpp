@@ -24,7 +24,7 @@ struct DeskServices {
                const std::string& ctypeLocale)
       : codePage(linuxdesk::MakeCodePage(ctypeLocale)),
         shell(linuxdesk::MakeShell(window.windowSide, icons, *codePage)),
-        keyboardHook(linuxdesk::MakeKeyboardHook()),
+        keyboardHook(linuxdesk::MakeSessionKeyboardHook(window.windowSide)),
         inputClock(linuxdesk::MakeInputClock()),
         capture(linuxdesk::MakeCaptureControl([&window](const std::u16string& first,
                                                         const std::u16string& second,

@@ -65,6 +65,7 @@ void Client::Form_Load() {
   guarded([&] { keyboard::InstallKeyHook(); });
   guarded([&] { m_popHotKey = u"Z"; });
   guarded([&] { m_snapshotHotKey = u"A"; });
+  guarded([&] { keyboard::TellHotKeys(); });
   // The tray copies the caption and the window icon, so it comes after both are set.
   guarded([&] { F_TrayAdd(); });
   guarded([&] {

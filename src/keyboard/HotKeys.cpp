@@ -14,6 +14,7 @@ namespace corvane {
 void Client::F_SetHotKeys(std::u16string_view popKey, std::u16string_view snapshotKey) {
   m_popHotKey = popKey;
   m_snapshotHotKey = snapshotKey;
+  guarded([] { keyboard::TellHotKeys(); });
 }
 
 namespace keyboard {
@@ -46,6 +47,17 @@ bool Names(std::u16string_view letter, std::int16_t keyCode) {
 }
 
 }  // namespace
+
+void TellHotKeys() {
+  KeyBoardHookState& s = State();
+  if (s.api == nullptr || s.client == nullptr || s.codePage == nullptr) return;
+  const auto code = [&](std::u16string_view letter) {
+    std::optional<std::int16_t> c;
+    guarded([&] { c = LetterCode(*s.codePage, letter); });
+    return c.value_or(0);
+  };
+  s.api->HotKeysChanged(code(s.client->m_popHotKey), code(s.client->m_snapshotHotKey));
+}
 
 void FireHotKey(std::int16_t keyCode) {
   if (State().client == nullptr) return;

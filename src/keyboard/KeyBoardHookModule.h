@@ -55,6 +55,9 @@ void TrackKey(std::int32_t vk, std::int32_t keyMsg);
 // Carries out the action whose letter names `keyCode`, the pop-up letter first.
 void FireHotKey(std::int16_t keyCode);
 
+// Tells the platform the key codes the window's two letters stand for now.
+void TellHotKeys();
+
 // The key code a hot-key letter stands for: its first character in the ANSI code page, a
 // double-byte character as lead byte * 256 + trail byte in 16 bits. None for an empty letter.
 std::optional<std::int16_t> LetterCode(platform::CodePage& codePage, std::u16string_view letter);

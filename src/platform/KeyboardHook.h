@@ -43,6 +43,10 @@ class KeyboardHook {
                                  LParam lParam) = 0;
   // Copies `length` bytes from the address `source` to `destination`.
   virtual void RtlMoveMemory(void* destination, std::intptr_t source, std::size_t length) = 0;
+  // The key codes the two hot-key letters stand for now (0: the letter names no key), told at
+  // load and whenever the page changes them. A desktop that keeps keys from observers has the
+  // backend bind the two chords instead; an observing hook has nothing to do.
+  virtual void HotKeysChanged(std::int16_t /*popKey*/, std::int16_t /*captureKey*/) {}
 };
 
 }  // namespace corvane::platform

@@ -518,6 +518,9 @@ class FakeKeyboardHook : public platform::KeyboardHook {
     s.log.Call("RtlMoveMemory", Join(length));
     std::memcpy(destination, reinterpret_cast<const void*>(source), length);
   }
+  void HotKeysChanged(std::int16_t popKey, std::int16_t captureKey) override {
+    s.log.Call("HotKeysChanged", Join(popKey, captureKey));
+  }
 
  private:
   FakeState& s;

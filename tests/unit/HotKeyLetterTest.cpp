@@ -7,6 +7,7 @@
 #include "app/Client.h"
 #include "fake/FakePlatform.h"
 #include "keyboard/KeyBoardHookModule.h"
+#include "unit/ClientTestSupport.h"
 
 namespace corvane {
 namespace {
@@ -49,6 +50,37 @@ TEST(HotKeyLetters, SetHotKeysStoresBothTextsUnchanged) {
   client.F_SetHotKeys(u"q%20", u"");
   EXPECT_EQ(client.m_popHotKey, u"q%20");
   EXPECT_EQ(client.m_snapshotHotKey, u"");
+}
+
+// A desktop that binds the chords instead of observing keys learns the codes from the core.
+using HotKeysTold = testing::ClientFixture;
+
+TEST_F(HotKeysTold, AtLoadAfterTheHookAndOnEveryChangeOfTheLetters) {
+  Create();
+  client().Form_Load();
+  testing::ExpectPrefixesInOrder(fake.log, {"SetWindowsHookExW(13,proc,", "HotKeysChanged(90,65)",
+                                            "Shell_NotifyIconA(0,488)"});
+  const struct {
+    std::u16string pop, capture;
+    std::string told;
+  } cases[] = {
+      {u"Q", u"W", "HotKeysChanged(81,87)"},
+      {u"", u"z", "HotKeysChanged(0,122)"},  // an empty letter names no key
+      {u"AB", u"A", "HotKeysChanged(65,65)"},
+  };
+  for (const auto& c : cases) {
+    fake.log.Clear();
+    client().F_SetHotKeys(c.pop, c.capture);
+    EXPECT_EQ(fake.log.Named("HotKeysChanged"), std::vector<std::string>{c.told});
+  }
+}
+
+TEST_F(HotKeysTold, APlatformThatFailsToHearItStillGetsTheLettersChanged) {
+  Loaded();
+  fake.log.FailOn("HotKeysChanged");
+  client().F_SetHotKeys(u"Q", u"W");
+  EXPECT_EQ(client().m_popHotKey, u"Q");
+  EXPECT_EQ(client().m_snapshotHotKey, u"W");
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct WindowSide {
   std::function<LResult(Handle, Msg, WParam, LParam)> sendMessage;
   // Where the next popup menu opens, in root-window pixels (a tray host's ContextMenu(x, y)).
   std::function<void(int x, int y)> setPopupAnchor;
+  // Hands the window an activation token a desktop portal gave, before the core brings it to
+  // the front.
+  std::function<void(const std::string& token)> useActivationToken;
 };
 
 // The icon resources embedded in the executable: "1" (the application icon), "ICO_GRAY" and
@@ -52,6 +55,9 @@ std::unique_ptr<platform::Shell> MakeShell(WindowSide& window, Icons& icons,
 
 // XInput2 raw key events on the root window of $DISPLAY, on a connection of its own.
 std::unique_ptr<platform::KeyboardHook> MakeKeyboardHook();
+// The hook for this session: the above on X11; on Wayland the above plus the two chords bound
+// through the desktop's GlobalShortcuts portal.
+std::unique_ptr<platform::KeyboardHook> MakeSessionKeyboardHook(WindowSide& window);
 
 // A millisecond tick count and the desktop's idle time from the first source the session offers
 // (desk/IdleSources.h), picked once here and named in the log.

@@ -40,19 +40,7 @@ class Desktop:
         return self
 
     def _start(self):
-        runtime = os.path.join(self.home, "run")
-        os.makedirs(runtime, mode=0o700)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.home,
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
-            "XDG_DATA_HOME": os.path.join(self.home, "data"),
-            "GSETTINGS_BACKEND": "memory",
-            "NO_AT_BRIDGE": "1",
-            "LANG": "en_US.UTF-8",
-        }
+        env = self._private_env()
         env["DISPLAY"] = self._start_x(env)
         env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
         self.env = env
@@ -68,6 +56,23 @@ class Desktop:
                 ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                  "--height", "24", "--SetDockType", "true", "--expand", "false"], env=env))
             procs.wait_until(self._tray_window, 10, "the XEmbed tray")
+
+    def _private_env(self):
+        """The environment of a session of its own: a home, runtime and settings of this
+        desktop only."""
+        runtime = os.path.join(self.home, "run")
+        os.makedirs(runtime, mode=0o700)
+        return {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "GSETTINGS_BACKEND": "memory",
+            "NO_AT_BRIDGE": "1",
+            "LANG": "en_US.UTF-8",
+        }
 
     def _start_x(self, env):
         read_fd, write_fd = os.pipe()

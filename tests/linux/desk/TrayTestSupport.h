@@ -57,7 +57,8 @@ struct RecordingWindow {
                   [this](int x, int y) {
                     anchorX = x;
                     anchorY = y;
-                  }};
+                  },
+                  nullptr};
 };
 
 }  // namespace corvane::linuxdesk::testing

@@ -1,0 +1,243 @@
+"""The real xdg-desktop-portal frontend on a test desktop, served by our own test backend
+(tests/tools/test_portal_backend.py) instead of a desktop's, so the shell's portal client runs
+against the frontend the agents' desktops run.
+
+The desktop's session bus activates nothing: otherwise a call to a missing portal would start
+the system's frontend and whatever backends the machine has behind the test."""
+
+import base64
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+
+import gi
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
+
+from . import procs  # noqa: E402
+from .case import E2ECase  # noqa: E402
+from .desktop import Desktop  # noqa: E402
+from .pageserver import PageServer  # noqa: E402
+
+FRONTEND = "/usr/libexec/xdg-desktop-portal"
+BACKEND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                       "test_portal_backend.py")
+BACKEND_NAME = "org.freedesktop.impl.portal.desktop.corvanetest"
+PORTAL_NAME = "org.freedesktop.portal.Desktop"
+TEST_DESKTOP = "corvanetest"  # XDG_CURRENT_DESKTOP, matched by the backend's UseIn=
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+# What the shell is told about its session: a Wayland one, on the test desktop.
+WAYLAND_SESSION = {"XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": TEST_DESKTOP,
+                   "CORVANE_LOG": "debug"}
+
+
+def available():
+    return os.access(FRONTEND, os.X_OK)
+
+
+class QuietBusDesktop(Desktop):
+    """A test desktop whose session bus starts no service by itself."""
+
+    def _start_bus(self, env):
+        config = os.path.join(self.home, "bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG.format(dir=env["XDG_RUNTIME_DIR"]))
+        proc = procs.spawn(["dbus-daemon", f"--config-file={config}", "--nofork",
+                            "--nopidfile", "--print-address=1"], env=env, stdout=subprocess.PIPE)
+        self._procs.append(proc)
+        address = proc.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        return address
+
+
+class HeadlessMutter(QuietBusDesktop):
+    """A GNOME-like Wayland desktop: mutter 43 headless with one virtual monitor and XWayland,
+    on a quiet session bus. env carries DISPLAY and XAUTHORITY of XWayland, but no
+    WAYLAND_DISPLAY: a test gives the shell WAYLAND_SESSION_ON_MUTTER to tell it the session is
+    Wayland, or nothing to have it believe it runs on X11."""
+
+    def __init__(self):
+        super().__init__(tray="sni")
+
+    def _start(self):
+        env = self._private_env()
+        # The tests' other windows are X11 ones, which the tests can watch; GTK would take the
+        # compositor's default socket otherwise.
+        env["GDK_BACKEND"] = "x11"
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
+        self.mutter_log = os.path.join(self.home, "mutter.log")
+        with open(self.mutter_log, "wb") as out:
+            self._procs.append(procs.spawn(
+                ["mutter", "--headless", "--wayland", "--virtual-monitor", "1280x800"], env=env,
+                stdout=out, stderr=out))
+        display = procs.wait_until(self._x_display, 20, "mutter's XWayland display")
+        env["DISPLAY"] = display
+        env["XAUTHORITY"] = procs.wait_until(
+            lambda: glob.glob(os.path.join(env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*")), 10,
+            "XWayland's authority file")[0]
+        self.env = env
+        procs.wait_until(self._wm_running, 20, "mutter managing XWayland")
+        from .tray import StatusNotifierHost
+        self.tray = StatusNotifierHost(env["DBUS_SESSION_BUS_ADDRESS"])
+
+    def _x_display(self):
+        with open(self.mutter_log, errors="replace") as f:
+            m = re.search(r"Using public X11 display (:\d+)", f.read())
+        return m.group(1) if m else None
+
+
+WAYLAND_SESSION_ON_MUTTER = dict(WAYLAND_SESSION, WAYLAND_DISPLAY="wayland-0")
+
+
+def mutter_available():
+    return available() and any(os.access(os.path.join(d, "mutter"), os.X_OK)
+                               for d in os.environ.get("PATH", "").split(os.pathsep))
+
+
+class TestPortal:
+    """The frontend and the test backend on `desktop`'s bus, until stop()."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.dir = os.path.join(desktop.home, "portal")
+        self.shots = os.path.join(self.dir, "shots")
+        self._procs = []
+        self._bus = None
+
+    def start(self):
+        os.makedirs(self.shots, exist_ok=True)
+        subprocess.run([sys.executable, BACKEND, "portal-file", self.dir, TEST_DESKTOP],
+                       check=True)
+        self._bus = Gio.DBusConnection.new_for_address_sync(
+            self.desktop.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        env = dict(self.desktop.env, XDG_DESKTOP_PORTAL_DIR=self.dir,
+                   XDG_CURRENT_DESKTOP=TEST_DESKTOP)
+        self.backend_log = os.path.join(self.dir, "backend.log")
+        with open(self.backend_log, "wb") as out:
+            self._procs.append(procs.spawn([sys.executable, BACKEND, "serve", "--dir", self.shots],
+                                           env=env, stdout=out, stderr=out))
+        procs.wait_until(lambda: self._owned(BACKEND_NAME), 15, "the test portal backend")
+        self.frontend_log = os.path.join(self.dir, "frontend.log")
+        with open(self.frontend_log, "wb") as out:
+            self._procs.append(procs.spawn([FRONTEND, "--verbose"], env=env, stdout=out,
+                                           stderr=out))
+        procs.wait_until(lambda: self._owned(PORTAL_NAME), 15, "the portal frontend")
+        return self
+
+    def stop(self):
+        for proc in reversed(self._procs):
+            procs.stop(proc, grace=2.0)
+        self._procs = []
+        if self._bus is not None:
+            self._bus.close_sync(None)
+            self._bus = None
+
+    def _owned(self, name):
+        reply = self._bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "NameHasOwner",
+                                    GLib.Variant("(s)", (name,)), None,
+                                    Gio.DBusCallFlags.NONE, 5000, None)
+        return reply.unpack()[0]
+
+    def _control(self, method, args=None, reply=None):
+        result = self._bus.call_sync(BACKEND_NAME, "/org/corvane/TestPortal",
+                                     "org.corvane.TestPortal", method, args,
+                                     GLib.VariantType(reply) if reply else None,
+                                     Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
+        return result.unpack() if result is not None else None
+
+    # -- what a test asks of the desktop --
+
+    def activate(self, shortcut_id, token=""):
+        """The user pressed the chord bound as `shortcut_id`; false when no open session has
+        it bound."""
+        return self._control("Activate", GLib.Variant("(ss)", (shortcut_id, token)), "(b)")[0]
+
+    def set_screenshot(self, mode):
+        self._control("SetScreenshot", GLib.Variant("(s)", (mode,)))
+
+    def state(self):
+        return json.loads(self._control("State", None, "(s)")[0])
+
+    def open_sessions(self):
+        return [s for s in self.state()["sessions"] if s["open"]]
+
+    def bound(self):
+        """The triggers of the one open session, {id: preferred trigger}; None unless exactly
+        one session is open and has bound something."""
+        sessions = self.open_sessions()
+        if len(sessions) != 1 or sessions[0]["binds"] == 0:
+            return None
+        return {sid: props.get("preferred_trigger") for sid, props in sessions[0]["bound"]}
+
+
+PNG_URL = "data:image/png;base64,"
+RED, BLUE = (255, 0, 0), (0, 0, 255)
+
+
+def decode(data_url):
+    loader = GdkPixbuf.PixbufLoader()
+    loader.write(base64.b64decode(data_url[len(PNG_URL):], validate=True))
+    loader.close()
+    return loader.get_pixbuf()
+
+
+def pixel(image, x, y):
+    data = image.get_pixels()
+    at = y * image.get_rowstride() + x * image.get_n_channels()
+    return tuple(data[at:at + 3])
+
+
+class PortalCase(E2ECase):
+    """End-to-end cases on a desktop whose bus starts nothing behind the test; `with_portal`
+    classes run the frontend and the test backend on it."""
+
+    with_portal = True
+    wayland_env = WAYLAND_SESSION
+
+    @classmethod
+    def make_desktop(cls):
+        return QuietBusDesktop(tray=cls.tray).start()
+
+    @classmethod
+    def setUpClass(cls):
+        if E2ECase.desktop is None:
+            E2ECase.desktop = cls.make_desktop()
+            E2ECase.server = PageServer()
+        super().setUpClass()
+        cls.portal = None
+        if cls.with_portal:
+            cls.portal = TestPortal(cls.desktop).start()
+            cls.addClassCleanup(cls.portal.stop)
+
+    def start_wayland_shell(self):
+        return self.start_shell(extra_env=self.wayland_env)
+
+    def capture(self, tag, region="", max_width="", report="true"):
+        self.server.command(f"snapshot,{tag},{region},{max_width},0,{report}")
+        got = self.server.wait_report(
+            lambda r: r.fn == "getSnapshotParam" and r.args[1] == tag, 15,
+            after=self.report_mark, what=f"the capture {tag}")
+        image, _, status = got.args
+        return status, image
