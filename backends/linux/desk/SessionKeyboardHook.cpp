@@ -104,7 +104,7 @@ class PortalBoundKeyboardHook final : public platform::KeyboardHook {
 }  // namespace
 
 std::unique_ptr<platform::KeyboardHook> MakeSessionKeyboardHook(WindowSide& window) {
-  if (!CurrentSessionKind() == SessionKind::Wayland) {
+  if (CurrentSessionKind() != SessionKind::Wayland) {
     log::Once(log::Level::Info, "hotkeys.source", "hot keys: X11 session, keys observed");
     return MakeKeyboardHook();
   }
