@@ -10,6 +10,7 @@
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
+#include "common/CommandLineOptions.h"
 #include "desk/DeskServices.h"
 
 namespace {
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
   linuxwin::StartInfo start{linuxwin::CommandLineText(argc, argv), linuxwin::ExecutableDirectory(),
                             FromEnvironment("LC_MESSAGES"), FromEnvironment("LC_NUMERIC")};
+  if (const auto request = startup::RequestOf(start.commandLine);
+      request != startup::Request::Start) {
+    std::fputs(startup::Answer(request).c_str(), stdout);
+    return 0;
+  }
 
   // The window, its handle and the desk services are X11 things; under Wayland we run on
   // XWayland.
