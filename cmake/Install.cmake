@@ -59,7 +59,17 @@ function(_corvane_install_linux)
     DESTINATION share/doc/corvane)
 endfunction()
 
+# The Windows shell carries its icons, strings, version and manifest as resources inside
+# corvane.exe; rcviewer.exe is looked for beside it.
+function(_corvane_install_win32)
+  if(TARGET corvane)
+    install(TARGETS corvane RUNTIME DESTINATION .)
+  endif()
+endfunction()
+
+# The targets exist only once every folder is read.
 if(CORVANE_BACKEND STREQUAL "linux")
-  # The targets exist only once every folder is read.
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _corvane_install_linux)
+elseif(CORVANE_BACKEND STREQUAL "win32")
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _corvane_install_win32)
 endif()

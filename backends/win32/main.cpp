@@ -1,9 +1,12 @@
 // The composition root of the Windows shell: raw Win32, the system's WebBrowser object, the
 // shell's tray and a low-level keyboard hook, all on the one user-interface thread.
 
+#include "CommandLineAnswer.h"
+#include "FormApplication.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
+#include "common/CommandLineOptions.h"
 
 #include <cstdlib>
 
@@ -24,6 +27,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace corvane;
   const char* logLevel = std::getenv("CORVANE_LOG");
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
+  const auto request = startup::RequestOf(win32::ArgumentText(::GetCommandLineW()));
+  if (request != startup::Request::Start) {
+    win32::ShowAnswer(startup::Answer(request));
+    return 0;
+  }
   // The browser object is an apartment-threaded OLE object.
   const HRESULT ole = ::OleInitialize(nullptr);
   {
