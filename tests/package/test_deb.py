@@ -27,6 +27,8 @@ from harness.x11 import Window, windows_of  # noqa: E402
 from installed_tree import VERSION, InstalledTree, run  # noqa: E402
 
 DEB = None
+# The desktop searches the unpacked root's share/ as it would /usr/share.
+DATA_DIRS = {"XDG_DATA_DIRS": os.path.join(ROOT, "usr", "share") + ":/usr/share"}
 
 
 def build_package():
@@ -93,8 +95,8 @@ class DemoConsole(E2ECase):
         output = os.path.join(self.desktop.home, "installed.log")
         with open(output, "wb") as out:
             proc = procs.spawn([os.path.join(ROOT, "usr", "bin", "corvane"),
-                                base + "/login.php"], env=dict(self.desktop.env), stdout=out,
-                               stderr=out)
+                                base + "/login.php"], env=dict(self.desktop.env, **DATA_DIRS),
+                               stdout=out, stderr=out)
         self.addCleanup(procs.stop, proc)
         window = Window(self.desktop, procs.wait_until(
             lambda: windows_of(self.desktop, proc.pid)[:1], 30, "the window")[0])
@@ -142,7 +144,7 @@ class InstalledProgram(E2ECase):
         self.assertTrue(shell.running())
 
     def test_the_gray_and_blank_pictures_go_without_the_theme_name(self):
-        self.start_shell()
+        self.start_shell(extra_env=DATA_DIRS)
         item = procs.wait_until(self.desktop.tray.live_item, 10, "the tray item")
         icon_name = lambda: self.desktop.tray.properties(item)["IconName"]  # noqa: E731
         self.assertEqual("corvane", icon_name())
@@ -150,6 +152,13 @@ class InstalledProgram(E2ECase):
         procs.wait_until(lambda: icon_name() == "", 5, "the gray picture without a name")
         self.server.command("seticon,normal")
         procs.wait_until(lambda: icon_name() == "corvane", 5, "the theme name again")
+
+    def test_no_theme_name_where_the_desktop_does_not_look(self):
+        self.start_shell()  # the desktop's data folders do not hold the unpacked root
+        item = procs.wait_until(self.desktop.tray.live_item, 10, "the tray item")
+        properties = self.desktop.tray.properties(item)
+        self.assertEqual("", properties["IconName"])
+        self.assertGreaterEqual(len(properties["IconPixmap"]), 2)
 
 
 if __name__ == "__main__":

@@ -89,16 +89,24 @@ std::vector<GdkPixbuf*> DecodeSizes(std::span<const unsigned char> bytes) {
 }
 
 // The application icon has a name in the icon theme once the shell is installed with it
-// (lib/corvane/corvane beside share/icons); run from the build folder it has none, and a
-// panel given a name it cannot find may show nothing.
+// (lib/corvane/corvane beside share/icons) into a data folder that the desktop searches
+// (XDG_DATA_DIRS, XDG_DATA_HOME). Run from the build folder, or installed where the desktop
+// does not look, it has none: a panel given a name it cannot find may show nothing.
 std::string InstalledThemeName() {
   constexpr char kThemeName[] = "corvane";
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
-  const std::filesystem::path icon = exe.parent_path() / "../../share/icons/hicolor/scalable/apps" /
-                                     (std::string(kThemeName) + ".svg");
-  return std::filesystem::exists(icon, error) ? kThemeName : "";
+  const std::filesystem::path share = exe.parent_path() / "../../share";
+  const std::filesystem::path icon =
+      share / "icons/hicolor/scalable/apps" / (std::string(kThemeName) + ".svg");
+  if (!std::filesystem::exists(icon, error)) return {};
+  std::vector<std::filesystem::path> searched{g_get_user_data_dir()};
+  for (const gchar* const* dir = g_get_system_data_dirs(); *dir != nullptr; ++dir)
+    searched.emplace_back(*dir);
+  for (const auto& dir : searched)
+    if (std::filesystem::equivalent(share, dir, error)) return kThemeName;
+  return {};
 }
 
 class EmbeddedIconSet final : public Icons {
