@@ -8,7 +8,6 @@
 #include "TextConversion.h"
 #include "Twips.h"
 #include "base/Failure.h"
-#include "desk/IconSizes.h"
 
 namespace corvane::linuxwin {
 namespace {
