@@ -11,7 +11,7 @@ packages=(
   xvfb xauth openbox dbus dbus-x11 dunst trayer xdotool x11-utils procps
   libgl1-mesa-dri glib-networking
   python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 imagemagick
-  lintian desktop-file-utils appstream dpkg-dev fakeroot man-db gzip
+  lintian desktop-file-utils appstream dpkg-dev fakeroot man-db gzip nsis
 )
 
 missing=()

@@ -5,9 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386
-          xvfb xauth cmake make
-          # the installer test: makensis, and a private desktop with an XEmbed tray
-          nsis python3 openbox trayer dbus dunst xdotool x11-utils)
+          xvfb xauth cmake make)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -47,15 +47,15 @@ std::string FromEnvironment(const char* category) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* logLevel = std::getenv("CORVANE_LOG");
-  log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
-  linuxwin::StartInfo start{linuxwin::CommandLineText(argc, argv), linuxwin::ExecutableDirectory(),
-                            FromEnvironment("LC_MESSAGES"), FromEnvironment("LC_NUMERIC")};
-  if (const auto request = startup::RequestOf(start.commandLine);
+  if (const auto request = startup::RequestOf(linuxwin::CommandLineText(argc, argv));
       request != startup::Request::Start) {
     std::fputs(startup::Answer(request).c_str(), stdout);
     return 0;
   }
+  const char* logLevel = std::getenv("CORVANE_LOG");
+  log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
+  linuxwin::StartInfo start{linuxwin::CommandLineText(argc, argv), linuxwin::ExecutableDirectory(),
+                            FromEnvironment("LC_MESSAGES"), FromEnvironment("LC_NUMERIC")};
 
   // The window, its handle and the desk services are X11 things; under Wayland we run on
   // XWayland.

@@ -1,7 +1,6 @@
 // The composition root of the Windows shell: raw Win32, the system's WebBrowser object, the
 // shell's tray and a low-level keyboard hook, all on the one user-interface thread.
 
-#include "CommandLineAnswer.h"
 #include "FormApplication.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
@@ -9,6 +8,7 @@
 #include "common/CommandLineOptions.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -21,6 +21,33 @@ void RunMessageLoop() {
   }
 }
 
+bool Valid(HANDLE handle) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+bool Write(HANDLE out, const std::string& text) {
+  DWORD written = 0;
+  return Valid(out) &&
+         ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size();
+}
+
+// The answer to --help or --version. A GUI program has no console of its own: the answer goes
+// to the standard output it was given (a redirection) or the console it was started from, and
+// into a message box when there is neither, as when started from a shortcut.
+void ShowAnswer(const std::string& text) {
+  if (Write(::GetStdHandle(STD_OUTPUT_HANDLE), text)) return;
+  if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    const bool written = Write(console, text);
+    if (Valid(console)) ::CloseHandle(console);
+    if (written) return;
+  }
+  const std::wstring wide(text.begin(), text.end());  // the answers are ASCII
+  ::MessageBoxW(nullptr, wide.c_str(), L"Corvane", MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -29,7 +56,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
   const auto request = startup::RequestOf(win32::ArgumentText(::GetCommandLineW()));
   if (request != startup::Request::Start) {
-    win32::ShowAnswer(startup::Answer(request));
+    ShowAnswer(startup::Answer(request));
     return 0;
   }
   // The browser object is an apartment-threaded OLE object.

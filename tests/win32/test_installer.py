@@ -103,7 +103,11 @@ class Installer(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if shutil.which("makensis") is None or shutil.which(WINE) is None:
-        print("skipped: makensis and wine are needed")
+    # scripts/install-deps.sh installs them; scripts/test-win32.sh alone may not have.
+    needed = [WINE, "makensis", "Xvfb", "openbox", "trayer", "dunst", "dbus-daemon", "xdotool",
+              "xwininfo"]
+    missing = [tool for tool in needed if shutil.which(tool) is None]
+    if missing:
+        print("skipped: the installer test needs " + ", ".join(missing))
         sys.exit(77)
     unittest.main(verbosity=2)
