@@ -57,12 +57,18 @@ TEST(Icons, ApplicationAndGrayIconsCarryLargerSizesOfTheSamePicture) {
       for (int x = 0; x < 16; ++x)
         if ((At(first, x, y).a == 0) != (At(large, x * 4 + 2, y * 4 + 2).a == 0)) ++differing;
     EXPECT_LE(differing, 8);
-    const bool gray = name != u"1";
+    // The gray icon's larger sizes have no colour either; the application icon's do.
+    int coloured = 0;
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
         const Pixel p = At(large, x, y);
-        if (gray && p.a > 0) ASSERT_TRUE(p.r == p.g && p.g == p.b) << x << "," << y;
+        if (p.a > 0 && (p.r != p.g || p.g != p.b)) ++coloured;
       }
+    }
+    if (name == u"1") {
+      EXPECT_GT(coloured, 1000);
+    } else {
+      EXPECT_EQ(coloured, 0);
     }
   }
   // The blank picture stays one image: its semantics are "nothing to see" at any size.
