@@ -103,10 +103,11 @@ TEST_F(ProgramStart, FailuresReturnAtMost32) {
 
 TEST_F(ProgramStart, AFailedStartIsLoggedByNameWithoutTheAccessCode) {
   std::vector<std::string> lines;
-  log::ResetForTests();
-  log::SetSink({[&](log::Level, std::string_view line) { lines.emplace_back(line); }, {}});
+  // A clock far past the earlier lines of the same kind, so that none of them holds this back.
+  log::SetSink({[&](log::Level, std::string_view line) { lines.emplace_back(line); },
+                [] { return std::chrono::steady_clock::now() + std::chrono::hours(1); }});
   EXPECT_LE(Start(m_dir + "/rcviewer.exe", "accesscode=Secret42"), 32);
-  log::ResetForTests();
+  log::SetSink({});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("error"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find(m_dir + "/rcviewer.exe"), std::string::npos) << lines[0];
