@@ -1,7 +1,6 @@
 // The composition root of the Windows shell: raw Win32, the system's WebBrowser object, the
 // shell's tray and a low-level keyboard hook, all on the one user-interface thread.
 
-#include "FormApplication.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
@@ -52,13 +51,14 @@ void ShowAnswer(const std::string& text) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace corvane;
-  const char* logLevel = std::getenv("CORVANE_LOG");
-  log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
-  const auto request = startup::RequestOf(win32::ArgumentText(::GetCommandLineW()));
-  if (request != startup::Request::Start) {
+  // Answered before anything starts, also while another shell runs.
+  if (const auto request = startup::RequestOf(win32::ArgumentText(::GetCommandLineW()));
+      request != startup::Request::Start) {
     ShowAnswer(startup::Answer(request));
     return 0;
   }
+  const char* logLevel = std::getenv("CORVANE_LOG");
+  log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
   // The browser object is an apartment-threaded OLE object.
   const HRESULT ole = ::OleInitialize(nullptr);
   {
