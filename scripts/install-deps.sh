@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
+  lintian desktop-file-utils appstream dpkg-dev fakeroot man-db gzip nsis
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev libgdk-pixbuf-2.0-dev
   libx11-dev libxi-dev libxss-dev

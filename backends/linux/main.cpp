@@ -11,6 +11,7 @@
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
+#include "common/CommandLineOptions.h"
 #include "desk/DeskServices.h"
 #include "desk/LocaleName.h"
 
@@ -44,6 +45,11 @@ struct DeskServices {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto request = startup::RequestOf(linuxwin::CommandLineText(argc, argv));
+      request != startup::Request::Start) {
+    std::fputs(startup::Answer(request).c_str(), stdout);
+    return 0;
+  }
   const char* logLevel = std::getenv("CORVANE_LOG");
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
   linuxwin::StartInfo start{linuxwin::CommandLineText(argc, argv), linuxwin::ExecutableDirectory(),

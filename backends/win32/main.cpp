@@ -5,8 +5,10 @@
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
+#include "common/CommandLineOptions.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -19,10 +21,43 @@ void RunMessageLoop() {
   }
 }
 
+bool Valid(HANDLE handle) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+bool Write(HANDLE out, const std::string& text) {
+  DWORD written = 0;
+  return Valid(out) &&
+         ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size();
+}
+
+// The answer to --help or --version. A GUI program has no console of its own: the answer goes
+// to the standard output it was given (a redirection) or the console it was started from, and
+// into a message box when there is neither, as when started from a shortcut.
+void ShowAnswer(const std::string& text) {
+  if (Write(::GetStdHandle(STD_OUTPUT_HANDLE), text)) return;
+  if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    const bool written = Write(console, text);
+    if (Valid(console)) ::CloseHandle(console);
+    if (written) return;
+  }
+  const std::wstring wide(text.begin(), text.end());  // the answers are ASCII
+  ::MessageBoxW(nullptr, wide.c_str(), L"Corvane", MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace corvane;
+  // Answered before anything starts, also while another shell runs.
+  if (const auto request = startup::RequestOf(win32::ArgumentText(::GetCommandLineW()));
+      request != startup::Request::Start) {
+    ShowAnswer(startup::Answer(request));
+    return 0;
+  }
   const char* logLevel = std::getenv("CORVANE_LOG");
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
   const win32::SingleInstance oneShell;

@@ -77,6 +77,8 @@ void Balloons::Pump() {
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   if (balloon.icon != nullptr)
     g_variant_builder_add(&hints, "{sv}", "image-data", ImageData(balloon.icon));
+  // The installed desktop entry's name, so that the desktop groups and attributes balloons.
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("corvane"));
   GVariant* args = g_variant_new("(susssasa{sv}i)", "Corvane", m_lastId, "", balloon.title.c_str(),
                                  body, nullptr, &hints, balloon.timeoutMs);
   g_free(body);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/Types.h"
+#include "desk/IconSizes.h"
 #include "platform/CaptureControl.h"
 #include "platform/CodePage.h"
 #include "platform/Desktop.h"
@@ -38,7 +39,8 @@ class Icons {
   virtual ~Icons() = default;
   // Throws corvane::Failure for a name the resources lack.
   virtual IconPicture Load(std::u16string_view name) = 0;
-  // The image of a loaded picture; nullptr for a handle never handed out. Not a new reference.
+  // The image of a loaded picture (its first, smallest size; IconSizes gives them all);
+  // nullptr for a handle never handed out. Not a new reference.
   virtual GdkPixbuf* Pixbuf(std::int32_t handle) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "desk/DeskShell.h"
 
+#include "desk/IconSizes.h"
 #include "desk/ProgramStart.h"
 #include "desk/TrayRecord.h"
 #include "desk/Utf8.h"
@@ -71,7 +72,9 @@ bool DeskShell::NotifyIcon(std::uint32_t message, std::span<const std::uint8_t> 
     } else {
       GdkPixbuf* appIcon = nullptr;
       try {
-        appIcon = m_icons.Pixbuf(m_icons.Load(u"1").handle);
+        // The largest size: a notification shows the picture bigger than a tray does.
+        const auto sizes = IconSizes(m_icons.Pixbuf(m_icons.Load(u"1").handle));
+        if (!sizes.empty()) appIcon = sizes.back();
       } catch (...) {
       }
       m_balloons->Show(ToUtf8(record->infoTitle), ToUtf8(record->info), record->uTimeout, appIcon);

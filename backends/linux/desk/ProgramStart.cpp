@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "base/Log.h"
 
 extern char** environ;
 
@@ -36,7 +39,10 @@ void Reaped(GPid pid, gint, gpointer) {
 
 std::intptr_t StartProgram(const std::string& file, const std::string& parameters,
                            const std::string& directory) {
-  if (file.empty()) return 2;
+  if (file.empty()) {
+    log::Error("program.start", "cannot start a program without a name");
+    return 2;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   if (posix_spawn_file_actions_init(&actions) != 0) return 8;
@@ -63,7 +69,13 @@ std::intptr_t StartProgram(const std::string& file, const std::string& parameter
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return ShellExecuteError(error);
+  if (error != 0) {
+    // The page learns nothing of a failed start; an administrator needs to. The parameters
+    // are left out: they carry the access code.
+    log::Error("program.start", "cannot start " + file + ": " + std::strerror(error));
+    return ShellExecuteError(error);
+  }
+  log::Debug("program.start", "started " + file);
   g_child_watch_add(pid, &Reaped, nullptr);
   return 42;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "base/Failure.h"
+#include "desk/IconSizes.h"
 
 namespace corvane::linuxdesk {
 namespace {
@@ -57,10 +58,9 @@ GVariant* EmptyPixmaps() {
 
 }  // namespace
 
-GVariant* StatusNotifierItem::PixmapVariant(GdkPixbuf* pixbuf) {
-  if (pixbuf == nullptr || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
-      gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB)
-    return EmptyPixmaps();
+namespace {
+
+GVariant* OnePixmap(GdkPixbuf* pixbuf) {
   const int width = gdk_pixbuf_get_width(pixbuf);
   const int height = gdk_pixbuf_get_height(pixbuf);
   const int stride = gdk_pixbuf_get_rowstride(pixbuf);
@@ -78,8 +78,21 @@ GVariant* StatusNotifierItem::PixmapVariant(GdkPixbuf* pixbuf) {
   GBytes* bytes = g_byte_array_free_to_bytes(argb);
   GVariant* data = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
   g_bytes_unref(bytes);
-  GVariant* one = g_variant_new("(ii@ay)", width, height, data);
-  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &one, 1);
+  return g_variant_new("(ii@ay)", width, height, data);
+}
+
+}  // namespace
+
+// Every size of the picture: the panel picks the one that fits its scale.
+GVariant* StatusNotifierItem::PixmapVariant(GdkPixbuf* pixbuf) {
+  GVariantBuilder pixmaps;
+  g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+  for (GdkPixbuf* size : IconSizes(pixbuf)) {
+    if (gdk_pixbuf_get_bits_per_sample(size) == 8 &&
+        gdk_pixbuf_get_colorspace(size) == GDK_COLORSPACE_RGB)
+      g_variant_builder_add_value(&pixmaps, OnePixmap(size));
+  }
+  return g_variant_builder_end(&pixmaps);
 }
 
 StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, Handlers handlers)
@@ -197,7 +210,10 @@ GVariant* StatusNotifierItem::OnGetProperty(GDBusConnection*, const gchar*, cons
   if (name == "ToolTip")
     return g_variant_new("(s@a(iiay)ss)", "", EmptyPixmaps(), item->m_tip.c_str(), "");
   if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
-  return g_variant_new_string("");  // the icon names: we send pixmaps only
+  // Only the application icon has a theme name; the gray and blank pictures are pixmaps only,
+  // which a panel shows when the name is empty.
+  if (name == "IconName") return g_variant_new_string(IconThemeName(item->m_icon).c_str());
+  return g_variant_new_string("");  // the other icon names: pixmaps only
 }
 
 }  // namespace corvane::linuxdesk

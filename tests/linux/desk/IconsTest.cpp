@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/Failure.h"
 #include "desk/DeskServices.h"
+#include "desk/IconSizes.h"
 
 namespace corvane::linuxdesk {
 namespace {
@@ -31,6 +34,54 @@ TEST(Icons, ResourcesLoadWithTheirSizes) {
     EXPECT_EQ(gdk_pixbuf_get_height(p), c.size);
     EXPECT_TRUE(gdk_pixbuf_get_has_alpha(p));
   }
+}
+
+TEST(Icons, ApplicationAndGrayIconsCarryLargerSizesOfTheSamePicture) {
+  auto icons = MakeIcons();
+  for (std::u16string_view name : {u"1", u"ICO_GRAY"}) {
+    GdkPixbuf* first = icons->Pixbuf(icons->Load(name).handle);
+    const std::vector<GdkPixbuf*> sizes = IconSizes(first);
+    std::vector<int> widths;
+    for (GdkPixbuf* p : sizes) {
+      EXPECT_EQ(gdk_pixbuf_get_width(p), gdk_pixbuf_get_height(p));
+      EXPECT_TRUE(gdk_pixbuf_get_has_alpha(p));
+      widths.push_back(gdk_pixbuf_get_width(p));
+    }
+    EXPECT_EQ(widths, (std::vector<int>{16, 24, 32, 48, 64}));
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), first);
+    // The 64-pixel image is the 16-pixel one drawn larger: the same pixels are (in)visible.
+    GdkPixbuf* large = sizes.back();
+    int differing = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if ((At(first, x, y).a == 0) != (At(large, x * 4 + 2, y * 4 + 2).a == 0)) ++differing;
+    EXPECT_LE(differing, 8);
+    // The gray icon's larger sizes have no colour either; the application icon's do.
+    int coloured = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const Pixel p = At(large, x, y);
+        if (p.a > 0 && (p.r != p.g || p.g != p.b)) ++coloured;
+      }
+    }
+    if (name == u"1") {
+      EXPECT_GT(coloured, 1000);
+    } else {
+      EXPECT_EQ(coloured, 0);
+    }
+  }
+  // The blank picture stays one image: its semantics are "nothing to see" at any size.
+  EXPECT_EQ(IconSizes(icons->Pixbuf(icons->Load(u"ICO_TRANSPARENT").handle)).size(), 1u);
+}
+
+TEST(Icons, OnlyTheApplicationIconOfAnInstalledShellHasAThemeName) {
+  // The test program does not lie beside an installed share/icons, so none has one here.
+  auto icons = MakeIcons();
+  for (std::u16string_view name : {u"1", u"ICO_GRAY", u"ICO_TRANSPARENT"})
+    EXPECT_EQ(IconThemeName(icons->Pixbuf(icons->Load(name).handle)), "") << name.size();
+  EXPECT_EQ(IconThemeName(nullptr), "");
+  EXPECT_TRUE(IconSizes(nullptr).empty());
 }
 
 TEST(Icons, EachResourceHasItsOwnHandleThatStaysTheSame) {

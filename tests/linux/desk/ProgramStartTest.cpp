@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "DeskTestSupport.h"
+#include "base/Log.h"
 #include "desk/DeskServices.h"
 
 namespace corvane::linuxdesk {
@@ -96,6 +99,19 @@ TEST_F(ProgramStart, FailuresReturnAtMost32) {
   EXPECT_LE(m_shell->ShellExecuteA(1, "print", CORVANE_RCVIEWER, "x", "", 5), 32);
   testing::SpinFor(200ms);
   EXPECT_EQ(ReadFile(m_log), "");
+}
+
+TEST_F(ProgramStart, AFailedStartIsLoggedByNameWithoutTheAccessCode) {
+  std::vector<std::string> lines;
+  // A clock far past the earlier lines of the same kind, so that none of them holds this back.
+  log::SetSink({[&](log::Level, std::string_view line) { lines.emplace_back(line); },
+                [] { return std::chrono::steady_clock::now() + std::chrono::hours(1); }});
+  EXPECT_LE(Start(m_dir + "/rcviewer.exe", "accesscode=Secret42"), 32);
+  log::SetSink({});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("error"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(m_dir + "/rcviewer.exe"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("Secret42"), std::string::npos) << lines[0];
 }
 
 }  // namespace

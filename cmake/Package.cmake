@@ -1,0 +1,43 @@
+# Packages made with CPack from the install rules: a .deb for the Linux shell (cpack -G DEB in
+# the build folder), with its dependencies computed by dpkg-shlibdeps from what the program links.
+
+set(CPACK_PACKAGE_NAME corvane)
+set(CPACK_PACKAGE_VENDOR "Corvane")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${CORVANE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop shell of the Corvane customer-service console")
+# Lines of a package's long description stay under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Corvane shows the agent console of the Corvane customer-service system in a"
+  "window of its own and adds what a web page cannot do alone: a tray icon with"
+  "balloons and a small menu, closing to the tray, flashing for attention,"
+  "desktop-wide hot keys, idle-time reports to the console, screen capture and"
+  "starting the remote-assistance program.")
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(CORVANE_BACKEND STREQUAL "linux")
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_SECTION net)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_MAINTAINER}")
+elseif(CORVANE_BACKEND STREQUAL "win32")
+  # An installer made with makensis (Debian's nsis): corvane.exe in the program folder, a
+  # Start-menu shortcut and an uninstaller; /S installs and uninstalls silently.
+  set(CPACK_GENERATOR NSIS)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Corvane)
+  set(CPACK_PACKAGE_EXECUTABLES corvane Corvane)
+  set(CPACK_NSIS_DISPLAY_NAME Corvane)
+  set(CPACK_NSIS_PACKAGE_NAME Corvane)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME corvane.exe)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/resources/icons/app.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/resources/icons/app.ico)
+  set(CPACK_NSIS_MODIFY_PATH OFF)
+endif()
+
+include(CPack)

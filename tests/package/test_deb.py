@@ -1,0 +1,169 @@
+"""The .deb as a packager and an administrator meet it: CPack builds it, lintian finds nothing
+to object to, and the program unpacked from it into a temporary root (never the machine's own
+folders) starts on a private desktop against the demo console, shows its tray item with the
+theme's icon name and every icon size, reports a missing remote-assistance program in its log
+and quits."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+WORK = tempfile.mkdtemp(prefix="corvane-deb-")
+ROOT = os.path.join(WORK, "root")
+# The harness starts the program it finds here: the unpacked package's.
+os.environ["CORVANE_BIN_DIR"] = os.path.join(ROOT, "usr", "bin")
+
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+from harness import procs, wmrequest  # noqa: E402
+from harness.case import E2ECase, main  # noqa: E402
+from harness.x11 import Window, windows_of  # noqa: E402
+from installed_tree import VERSION, InstalledTree, run  # noqa: E402
+
+DEB = None
+# The desktop searches the unpacked root's share/ as it would /usr/share.
+DATA_DIRS = {"XDG_DATA_DIRS": os.path.join(ROOT, "usr", "share") + ":/usr/share"}
+
+
+def build_package():
+    """cpack in the build folder, with its output and staging in the test's folder."""
+    global DEB
+    out = os.path.join(WORK, "packages")
+    result = run([os.environ.get("CPACK_COMMAND", "cpack"), "-G", "DEB", "--config",
+                  os.path.join(os.environ["CORVANE_BUILD_DIR"], "CPackConfig.cmake"), "-B", out])
+    if result.returncode != 0:
+        sys.exit("cpack failed:\n" + result.stdout + result.stderr)
+    debs = [f for f in os.listdir(out) if f.endswith(".deb")]
+    if len(debs) != 1:
+        sys.exit(f"cpack made {debs}, not one .deb")
+    DEB = os.path.join(out, debs[0])
+    result = run(["dpkg-deb", "-x", DEB, ROOT])
+    if result.returncode != 0:
+        sys.exit("dpkg-deb -x failed: " + result.stderr)
+
+
+class Package(unittest.TestCase):
+    def test_lintian_finds_no_error_and_no_warning(self):
+        result = run(["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", DEB])
+        self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+        self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
+
+    def test_control_names_the_package_its_version_and_computed_dependencies(self):
+        fields = {}
+        for name in ("Package", "Version", "Depends", "Architecture"):
+            fields[name] = run(["dpkg-deb", "-f", DEB, name]).stdout.strip()
+        self.assertEqual("corvane", fields["Package"])
+        self.assertEqual(VERSION, fields["Version"])
+        # What the program links, as dpkg-shlibdeps found it, with versions.
+        for library in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libc6", "libxss1"):
+            self.assertRegex(fields["Depends"], rf"(^|, ){re.escape(library)}\b")
+        self.assertEqual(run(["dpkg", "--print-architecture"]).stdout.strip(),
+                         fields["Architecture"])
+
+    def test_no_maintainer_scripts(self):
+        control = os.path.join(WORK, "control")
+        self.assertEqual(0, run(["dpkg-deb", "-e", DEB, control]).returncode)
+        self.assertEqual(["control", "md5sums"], sorted(os.listdir(control)))
+
+
+class UnpackedTree(InstalledTree, unittest.TestCase):
+    prefix = os.path.join(ROOT, "usr")
+
+
+class DemoConsole(E2ECase):
+    """The unpacked program against the demo console, as an agent starts it."""
+
+    def start_demo(self):
+        port_file = os.path.join(self.desktop.home, "demo-port")
+        log = os.path.join(self.desktop.home, "demo.log")
+        with open(log, "w") as err:
+            server = procs.spawn(["/usr/bin/python3", os.path.join(REPO, "demo", "server.py"),
+                                  "--port-file", port_file], stderr=err)
+        self.addCleanup(procs.stop, server)
+        port = procs.wait_until(lambda: os.path.exists(port_file) and read(port_file).strip(),
+                                10, "the demo server")
+        return f"http://127.0.0.1:{port}", log
+
+    def test_starts_shows_its_tray_item_and_quits(self):
+        base, log = self.start_demo()
+        output = os.path.join(self.desktop.home, "installed.log")
+        with open(output, "wb") as out:
+            proc = procs.spawn([os.path.join(ROOT, "usr", "bin", "corvane"),
+                                base + "/login.php"], env=dict(self.desktop.env, **DATA_DIRS),
+                               stdout=out, stderr=out)
+        self.addCleanup(procs.stop, proc)
+        window = Window(self.desktop, procs.wait_until(
+            lambda: windows_of(self.desktop, proc.pid)[:1], 30, "the window")[0])
+        procs.wait_until(lambda: "GET /login.php?v=vista&ver=107 " in read(log), 30,
+                         "the demo console's sign-in page requested")
+        item = procs.wait_until(self.desktop.tray.live_item, 10, "the tray item")
+        properties = self.desktop.tray.properties(item)
+        self.assertEqual("corvane", properties["IconName"])
+        self.assertGreaterEqual({w for w, h, _ in properties["IconPixmap"]}, {16, 32, 64})
+        self.assertGreaterEqual(icon_count(window), 2)
+
+        # Closed on the start address, the shell ends, and its tray item goes with it.
+        wmrequest.close(self.desktop, window)
+        procs.wait_until(lambda: not procs.alive(proc), 15, "the shell to end")
+        self.assertEqual(0, proc.wait(5))
+        procs.wait_until(lambda: self.desktop.tray.live_item() is None, 5, "the tray item gone")
+
+
+def read(path):
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+def icon_count(window):
+    """How many images _NET_WM_ICON holds."""
+    out = window._prop("_NET_WM_ICON", "32c")
+    nums = [int(n) for n in re.findall(r"\d+", out.split("=", 1)[1])] if "=" in out else []
+    count, i = 0, 0
+    while i + 2 <= len(nums) and nums[i] > 0 and nums[i + 1] > 0:
+        count += 1
+        i += 2 + nums[i] * nums[i + 1]
+    return count
+
+
+class InstalledProgram(E2ECase):
+    """The unpacked program on the test pages, which can issue the console's commands."""
+
+    def test_telecontrol_without_rcviewer_is_logged_without_the_code(self):
+        shell = self.start_shell()
+        self.server.command("telecontrol,Ab12Secret")
+        program = os.path.join(ROOT, "usr", "lib", "corvane", "rcviewer.exe")
+        procs.wait_until(lambda: f"cannot start {program}" in shell.log_tail(), 10,
+                         "the failed start in the log")
+        self.assertNotIn("Ab12Secret", shell.log_tail(100000))
+        self.assertTrue(shell.running())
+
+    def test_the_gray_and_blank_pictures_go_without_the_theme_name(self):
+        self.start_shell(extra_env=DATA_DIRS)
+        item = procs.wait_until(self.desktop.tray.live_item, 10, "the tray item")
+        icon_name = lambda: self.desktop.tray.properties(item)["IconName"]  # noqa: E731
+        self.assertEqual("corvane", icon_name())
+        self.server.command("seticon,gray")
+        procs.wait_until(lambda: icon_name() == "", 5, "the gray picture without a name")
+        self.server.command("seticon,normal")
+        procs.wait_until(lambda: icon_name() == "corvane", 5, "the theme name again")
+
+    def test_no_theme_name_where_the_desktop_does_not_look(self):
+        self.start_shell()  # the desktop's data folders do not hold the unpacked root
+        item = procs.wait_until(self.desktop.tray.live_item, 10, "the tray item")
+        properties = self.desktop.tray.properties(item)
+        self.assertEqual("", properties["IconName"])
+        self.assertGreaterEqual(len(properties["IconPixmap"]), 2)
+
+
+if __name__ == "__main__":
+    try:
+        build_package()
+        main()
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
