@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "AddressText.h"
+#include "ExternalLinks.h"
 #include "TextConversion.h"
 #include "Twips.h"
 #include "base/Failure.h"
@@ -60,6 +62,7 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_ref_sink(m_view);
+  m_recovery = std::make_unique<BrowserRecovery>(WEBKIT_WEB_VIEW(m_view));
   g_signal_connect(m_view, "decide-policy", G_CALLBACK(&WebKitBrowser::OnDecidePolicy), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(&WebKitBrowser::OnLoadChanged), this);
   g_signal_connect(m_view, "web-process-terminated",
@@ -75,6 +78,7 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
 
 WebKitBrowser::~WebKitBrowser() {
   g_signal_handlers_disconnect_by_data(m_view, this);
+  m_recovery.reset();
   g_object_unref(m_view);
 }
 
@@ -84,7 +88,9 @@ WebKitWebView& WebKitBrowser::Alive() {
 }
 
 void WebKitBrowser::Navigate2(const std::u16string& url) {
-  webkit_web_view_load_uri(&Alive(), ToUtf8(url).c_str());
+  const std::string address = ToUtf8(url);
+  m_recovery->Opening(address);
+  webkit_web_view_load_uri(&Alive(), address.c_str());
 }
 
 void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view language) {
@@ -133,22 +139,25 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   auto& browser = *static_cast<WebKitBrowser*>(self);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const std::u16string url =
-      ToUtf16(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string address = requested ? requested : "";
+  if (browser.m_recovery->DecidesHere(decision, address)) return TRUE;
+  // The page's own text: the engine escaped its non-ASCII characters.
+  const std::u16string url = ToUtf16(UnescapeNonAscii(address));
   // The handler may unload the window and with it this view; keep the decision alive.
   g_object_ref(decision);
   bool cancel = false;
   browser.m_relay.Raise(
       [&](platform::FormEvents& events) { events.wb_BeforeNavigate2(url, cancel); });
-  if (cancel)
+  const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  if (cancel || newWindow)
     webkit_policy_decision_ignore(decision);
-  else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+  else
     webkit_policy_decision_use(decision);
-  const bool claimed = cancel || type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
   g_object_unref(decision);
-  // A new window that goes ahead is left to the engine, which opens none: the shell has one
-  // window.
-  return claimed;
+  // The shell has one window: a new one that goes ahead opens outside it.
+  if (newWindow && !cancel) OpenInDefaultProgram(address);
+  return TRUE;
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
