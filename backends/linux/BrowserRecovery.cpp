@@ -35,7 +35,6 @@ BrowserRecovery::BrowserRecovery(WebKitWebView* view)
                    this);
   g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(&BrowserRecovery::OnTerminated),
                    this);
-  g_signal_connect(m_view, "key-press-event", G_CALLBACK(&BrowserRecovery::OnKeyPress), this);
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
   webkit_user_content_manager_register_script_message_handler(content, kShellPageHandler);
   g_signal_connect(content, (std::string("script-message-received::") + kShellPageHandler).c_str(),
@@ -51,6 +50,12 @@ BrowserRecovery::~BrowserRecovery() {
   if (m_network) g_signal_handlers_disconnect_by_data(m_network, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(m_view), this);
   g_signal_handlers_disconnect_by_data(m_view, this);
+  if (m_keyWindow) g_signal_handlers_disconnect_by_data(m_keyWindow, this);
+}
+
+void BrowserRecovery::TakeKeysOf(GtkWidget* window) {
+  m_keyWindow = window;
+  g_signal_connect(window, "key-press-event", G_CALLBACK(&BrowserRecovery::OnKeyPress), this);
 }
 
 void BrowserRecovery::Opening(const std::string& address) {

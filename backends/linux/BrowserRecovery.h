@@ -26,6 +26,8 @@ class BrowserRecovery {
 
   // The string-table language of the shell's own pages.
   void SetLanguage(std::uint16_t language) { m_language = language; }
+  // Takes the reload and zoom keys in `window`, wherever its focus is.
+  void TakeKeysOf(GtkWidget* window);
   // The address the program opened first: what a crash reloads before anything committed.
   void Opening(const std::string& address);
   // True when the decision about a navigation to `address` is taken here: while one of the
@@ -56,6 +58,7 @@ class BrowserRecovery {
 
   WebKitWebView* m_view;
   GNetworkMonitor* m_network;
+  GtkWidget* m_keyWindow = nullptr;
   std::uint16_t m_language = 1033;
   std::string m_opened;         // the first address
   std::string m_lastCommitted;  // the console page shown last (never a "[CMD]" address)

@@ -73,6 +73,8 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
                    this);
   gtk_widget_set_size_request(m_view, ToPixels(width), ToPixels(height));
   gtk_layout_put(m_layout, m_view, ToPixels(left), ToPixels(top));
+  GtkWidget* window = gtk_widget_get_toplevel(m_view);
+  m_recovery->TakeKeysOf(GTK_IS_WINDOW(window) ? window : m_view);
   gtk_widget_show(m_view);
 }
 
