@@ -65,6 +65,7 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
   m_recovery = std::make_unique<BrowserRecovery>(WEBKIT_WEB_VIEW(m_view));
   g_signal_connect(m_view, "decide-policy", G_CALLBACK(&WebKitBrowser::OnDecidePolicy), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(&WebKitBrowser::OnLoadChanged), this);
+  g_signal_connect(m_view, "create", G_CALLBACK(&WebKitBrowser::OnCreate), this);
   g_signal_connect(m_view, "web-process-terminated",
                    G_CALLBACK(&WebKitBrowser::OnProcessTerminated), this);
   g_signal_connect(m_view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
@@ -144,13 +145,9 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string address = requested ? requested : "";
   if (browser.m_recovery->DecidesHere(decision, address)) return TRUE;
-  // The page's own text: the engine escaped its non-ASCII characters.
-  const std::u16string url = ToUtf16(UnescapeNonAscii(address));
   // The handler may unload the window and with it this view; keep the decision alive.
   g_object_ref(decision);
-  bool cancel = false;
-  browser.m_relay.Raise(
-      [&](platform::FormEvents& events) { events.wb_BeforeNavigate2(url, cancel); });
+  const bool cancel = browser.RaiseBeforeNavigate(address);
   const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
   if (cancel || newWindow)
     webkit_policy_decision_ignore(decision);
@@ -160,6 +157,23 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   // The shell has one window: a new one that goes ahead opens outside it.
   if (newWindow && !cancel) OpenInDefaultProgram(address);
   return TRUE;
+}
+
+bool WebKitBrowser::RaiseBeforeNavigate(const std::string& address) {
+  // The page's own text: the engine escaped its non-ASCII characters.
+  const std::u16string url = ToUtf16(UnescapeNonAscii(address));
+  bool cancel = false;
+  m_relay.Raise([&](platform::FormEvents& events) { events.wb_BeforeNavigate2(url, cancel); });
+  return cancel;
+}
+
+GtkWidget* WebKitBrowser::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // A script's window.open comes here without a policy decision; it is decided the same way.
+  const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string address = requested ? requested : "";
+  if (!static_cast<WebKitBrowser*>(self)->RaiseBeforeNavigate(address))
+    OpenInDefaultProgram(address);
+  return nullptr;
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
