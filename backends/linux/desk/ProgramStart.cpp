@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "base/Log.h"
 
 extern char** environ;
 
@@ -36,7 +40,10 @@ void Reaped(GPid pid, gint, gpointer) {
 
 std::intptr_t StartProgram(const std::string& file, const std::string& parameters,
                            const std::string& directory) {
-  if (file.empty()) return 2;
+  if (file.empty()) {
+    log::Error("program-start", "no program named to start");
+    return 2;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   if (posix_spawn_file_actions_init(&actions) != 0) return 8;
@@ -63,7 +70,11 @@ std::intptr_t StartProgram(const std::string& file, const std::string& parameter
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return ShellExecuteError(error);
+  if (error != 0) {
+    // The parameters (an access code) stay out of the log.
+    log::Error("program-start", "could not start " + file + ": " + std::strerror(error));
+    return ShellExecuteError(error);
+  }
   g_child_watch_add(pid, &Reaped, nullptr);
   return 42;
 }
