@@ -77,6 +77,9 @@ std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t bu
     GtkWidget* image = gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG);
     gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
     gtk_widget_show(image);
+    // Setting an image makes the dialog's type "other"; the type still tells assistive
+    // technologies what kind of box this is.
+    g_object_set(dialog, "message-type", icon, nullptr);
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
   // The default button also has the focus, so Return answers with it.

@@ -95,6 +95,25 @@ class CommandText(E2ECase):
         wait_until(lambda: self.window.net_wm_name() == "kept", 5, "the caption")
         holds_for(lambda: self.tip() != "lost", 1.0, "the earlier command lost")
 
+    def test_anchor_clicks_in_one_task_each_arrive(self):
+        # A click on a "[CMD]" link asks the engine at once, unlike a location assignment.
+        self.server.run_in_page(
+            "['settraytitle,atip','balloon,ab,at','setwndtitle,atitle'].forEach(function(c){"
+            "var a=document.createElement('a');a.href='[CMD]'+c;document.body.appendChild(a);"
+            "a.click();});")
+        wait_until(lambda: self.window.net_wm_name() == "atitle", 5, "the caption")
+        wait_until(lambda: self.tip() == "atip", 5, "the tip")
+        wait_until(lambda: ("ab", "at") in self.balloons(), 5,
+                   lambda: f"the balloon: {self.balloons()[-3:]}")
+
+    def test_anchor_clicks_to_hash_commands_each_arrive(self):
+        self.server.run_in_page(
+            "['settraytitle,ahtip','setwndtitle,ahtitle'].forEach(function(c){"
+            "var a=document.createElement('a');a.href='#[CMD]'+c;document.body.appendChild(a);"
+            "a.click();});")
+        wait_until(lambda: self.window.net_wm_name() == "ahtitle", 5, "the caption")
+        wait_until(lambda: self.tip() == "ahtip", 5, "the tip")
+
     def test_a_dot_segment_in_the_query_keeps_the_command(self):
         self.server.run_in_page("location.href='?[CMD]setwndtitle,a/../b';")
         wait_until(lambda: self.window.net_wm_name() == "a/../b", 5,
