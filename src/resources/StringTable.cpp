@@ -85,27 +85,18 @@ constexpr PageTexts kChineseTraditionalPages = {
     u"伺服器的憑證未被接受。",    // 209
 };
 
-const PageTexts& PageTextsOf(std::uint16_t language) {
+// Hong Kong reads the Taiwan texts; a language the table lacks reads the English ones.
+template <typename Table>
+const Table& InLanguage(std::uint16_t language, const Table& english, const Table& prc,
+                        const Table& traditional) {
   switch (language) {
     case kLangChineseTaiwan:
     case kLangChineseHongKong:
-      return kChineseTraditionalPages;
+      return traditional;
     case kLangChinesePRC:
-      return kChinesePRCPages;
+      return prc;
     default:
-      return kEnglishUSPages;
-  }
-}
-
-const Texts& TextsOf(std::uint16_t language) {
-  switch (language) {
-    case kLangChineseTaiwan:
-    case kLangChineseHongKong:
-      return kChineseTraditional;
-    case kLangChinesePRC:
-      return kChinesePRC;
-    default:
-      return kEnglishUS;
+      return english;
   }
 }
 
@@ -113,9 +104,11 @@ const Texts& TextsOf(std::uint16_t language) {
 
 std::u16string_view LoadString(std::uint16_t language, std::int32_t id) {
   if (id >= kFirstPageId && id <= kLastPageId)
-    return PageTextsOf(language)[static_cast<std::size_t>(id - kFirstPageId)];
+    return InLanguage(language, kEnglishUSPages, kChinesePRCPages,
+                      kChineseTraditionalPages)[static_cast<std::size_t>(id - kFirstPageId)];
   if (id < kFirstId || id > kLastId) throw Failure("no such string in the table");
-  return TextsOf(language)[static_cast<std::size_t>(id - kFirstId)];
+  return InLanguage(language, kEnglishUS, kChinesePRC,
+                    kChineseTraditional)[static_cast<std::size_t>(id - kFirstId)];
 }
 
 }  // namespace corvane::resources
