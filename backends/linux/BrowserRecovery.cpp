@@ -239,7 +239,7 @@ gboolean BrowserRecovery::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
 void BrowserRecovery::OnNetworkChanged(GNetworkMonitor*, gboolean available, gpointer self) {
   auto& recovery = *static_cast<BrowserRecovery*>(self);
   if (!available || recovery.m_shown != ShellPage::Unreachable || recovery.m_shellLoad) return;
-  log::Info("browser.unreachable", "the network came back; trying the console again");
+  log::Info("browser.network", "the network came back; trying the console again");
   recovery.Again();
 }
 

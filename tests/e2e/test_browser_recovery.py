@@ -86,6 +86,33 @@ class Unreachable(E2ECase):
         self.server.command("setwndtitle,reached")
         wait_until(lambda: shell.window.title() == "reached", 5, "commands work again")
 
+    def test_the_network_coming_back_retries_at_once(self):
+        from harness.netportal import NetworkPortal
+        from harness.shell import Shell
+        portal = NetworkPortal(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
+        self.addCleanup(portal.close)
+        self.server.go_down()
+        self.addCleanup(lambda: self.server._httpd or self.server.come_back())
+        # GIO then hears of the network from the (stand-in) desktop portal.
+        shell = Shell(self.desktop, self.server, "/console.html",
+                      extra_env=dict(DEBUG, GTK_USE_PORTAL="1"))
+        self.addCleanup(shell.stop)
+        shell.start(wait_loaded=False)
+        wait_until(lambda: "the console cannot be reached" in shell.log_text(), 10,
+                   "the line about the unreachable console")
+        first = time.monotonic()
+        time.sleep(3)  # past the first retry (2 s); the next would come 4 s after it
+        self.server.come_back()
+        holds_for(lambda: not self.server.reports_of("loaded", self.report_mark), 0.5,
+                  "no retry before the network says so")
+        said = time.monotonic()
+        portal.network_changed(True)
+        self.server.wait_report(lambda r: r.fn == "loaded", 10, after=self.report_mark,
+                                what="the console loaded")
+        self.assertLess(time.monotonic() - said, 1.5)
+        self.assertLess(time.monotonic() - first, 5.5, "before the back-off's next retry")
+        self.assertIn("the network came back", shell.log_text())
+
 
 if __name__ == "__main__":
     main()
