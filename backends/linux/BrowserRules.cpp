@@ -11,10 +11,6 @@ namespace {
 constexpr std::array<double, 13> kZoomSteps = {0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                                                1.25, 1.5,  1.75, 2.0, 2.5, 3.0};
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 }  // namespace
 
 AfterCrash DecideAfterCrash(const std::vector<SteadyTime>& earlier, SteadyTime now) {
@@ -70,14 +66,6 @@ double ZoomAfter(KeyAction action, double current) {
     default:
       return current;
   }
-}
-
-bool OpensInDefaultProgram(std::string_view address) {
-  const auto colon = address.find(':');
-  if (colon == std::string_view::npos) return false;
-  std::string scheme;
-  for (char c : address.substr(0, colon)) scheme += Lower(c);
-  return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
 }  // namespace corvane::linuxwin

@@ -1,11 +1,9 @@
 #pragma once
 
 // The browser's own decisions, as values in and out: when to reload after a crash, when to try
-// an unreachable console again, which keys do what, which addresses leave for the user's own
-// programs.
+// an unreachable console again, which keys do what.
 
 #include <chrono>
-#include <string_view>
 #include <vector>
 
 namespace corvane::linuxwin {
@@ -32,9 +30,5 @@ struct KeyPress {
 KeyAction KeyActionOf(KeyPress key);
 // The zoom level after a zoom key, in the usual browser steps from 50 % to 300 %.
 double ZoomAfter(KeyAction action, double current);
-
-// A page asking for a new window: only web and mail addresses are handed to the user's default
-// program; anything else could start an arbitrary local handler.
-bool OpensInDefaultProgram(std::string_view address);
 
 }  // namespace corvane::linuxwin

@@ -2,8 +2,9 @@
 
 #include <gio/gio.h>
 
-#include "BrowserRules.h"
+#include "TextConversion.h"
 #include "base/Log.h"
+#include "bridge/NewWindowPolicy.h"
 
 namespace corvane::linuxwin {
 namespace {
@@ -18,7 +19,7 @@ std::string SchemeOf(const std::string& address) {
 }  // namespace
 
 void OpenInDefaultProgram(const std::string& address) {
-  if (!OpensInDefaultProgram(address)) {
+  if (!bridge::OpensInDefaultProgram(ToUtf16(address))) {
     log::Warning("browser.new-window", "a page asked for a new window with the scheme \"" +
                                            SchemeOf(address) +
                                            "\"; only http, https and mailto addresses are opened");

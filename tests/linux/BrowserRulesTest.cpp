@@ -77,22 +77,5 @@ TEST(BrowserRules, ZoomStepsStopAtTheirEnds) {
   EXPECT_DOUBLE_EQ(1.75, ZoomAfter(KeyAction::None, 1.75));
 }
 
-TEST(BrowserRules, OnlyWebAndMailAddressesGoToTheDefaultProgram) {
-  const std::pair<const char*, bool> cases[] = {
-      {"http://kb.example/a", true},
-      {"HTTPS://kb.example/", true},
-      {"mailto:a@b.example", true},
-      {"file:///etc/passwd", false},
-      {"ftp://x/", false},
-      {"javascript:alert(1)", false},
-      {"vnc://host", false},
-      {"about:blank", false},
-      {"", false},
-      {"kb.example/a", false},
-      {"http", false},
-  };
-  for (auto [address, wanted] : cases) EXPECT_EQ(wanted, OpensInDefaultProgram(address)) << address;
-}
-
 }  // namespace
 }  // namespace corvane::linuxwin
