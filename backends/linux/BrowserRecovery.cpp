@@ -50,11 +50,16 @@ BrowserRecovery::~BrowserRecovery() {
   if (m_network) g_signal_handlers_disconnect_by_data(m_network, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(m_view), this);
   g_signal_handlers_disconnect_by_data(m_view, this);
-  if (m_keyWindow) g_signal_handlers_disconnect_by_data(m_keyWindow, this);
+  if (m_keyWindow) {
+    g_signal_handlers_disconnect_by_data(m_keyWindow, this);
+    g_object_remove_weak_pointer(G_OBJECT(m_keyWindow), reinterpret_cast<gpointer*>(&m_keyWindow));
+  }
 }
 
 void BrowserRecovery::TakeKeysOf(GtkWidget* window) {
   m_keyWindow = window;
+  // The window is destroyed when it unloads, which may be before this object goes.
+  g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&m_keyWindow));
   g_signal_connect(window, "key-press-event", G_CALLBACK(&BrowserRecovery::OnKeyPress), this);
 }
 
