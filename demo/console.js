@@ -30,10 +30,21 @@ function $(id) { return document.getElementById(id); }
 
 function now() { return new Date().toLocaleTimeString(); }
 
+// Each command goes through a hidden frame of its own: several location.href assignments in one
+// script task reach the shell as the last one only, while every frame's navigation arrives, in
+// order. The frame is removed once the shell has cancelled its navigation.
+function sendThroughFrame(text) {
+  var frame = document.createElement('iframe');
+  frame.style.display = 'none';
+  frame.src = '[CMD]' + text;
+  document.body.appendChild(frame);
+  setTimeout(function() { frame.remove(); }, 1000);
+}
+
 function send(text) {
   var go = function() {
     $('sent').textContent = now() + ' sent [CMD]' + text;
-    location.href = '[CMD]' + text;
+    sendThroughFrame(text);
   };
   if ($('delay').checked) {
     $('sent').textContent = 'sending [CMD]' + text + ' in 3 s...';

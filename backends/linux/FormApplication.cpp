@@ -44,18 +44,23 @@ std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t bu
   if (buttonSet != 0 && buttonSet != platform::vbOKCancel)
     throw Failure("only OK and OK/Cancel boxes are offered");
   GtkMessageType icon = GTK_MESSAGE_OTHER;
+  const char* iconName = nullptr;
   switch (buttons & 0x70) {
     case 16:
       icon = GTK_MESSAGE_ERROR;
+      iconName = "dialog-error";
       break;
     case platform::vbQuestion:
       icon = GTK_MESSAGE_QUESTION;
+      iconName = "dialog-question";
       break;
     case 48:
       icon = GTK_MESSAGE_WARNING;
+      iconName = "dialog-warning";
       break;
     case 64:
       icon = GTK_MESSAGE_INFO;
+      iconName = "dialog-information";
       break;
     default:
       break;
@@ -67,6 +72,17 @@ std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t bu
       ToUtf8(prompt).c_str());
   const std::u16string caption = title.empty() ? Title() : std::u16string(title);
   gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+  // GTK 3 message dialogs draw no image for their type unless given one.
+  if (iconName != nullptr) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG);
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+    gtk_widget_show(image);
+    // Setting an image makes the dialog's type "other"; the type still tells assistive
+    // technologies what kind of box this is.
+    g_object_set(dialog, "message-type", icon, nullptr);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
   // The default button also has the focus, so Return answers with it.
   const bool secondIsDefault = buttonSet == platform::vbOKCancel && (buttons & 0x300) == 0x100;
   const int defaultResponse = secondIsDefault ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "AddressText.h"
+#include "ExternalLinks.h"
 #include "TextConversion.h"
 #include "base/Failure.h"
 #include "common/Twips.h"
@@ -62,8 +64,10 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_ref_sink(m_view);
+  m_recovery = std::make_unique<BrowserRecovery>(WEBKIT_WEB_VIEW(m_view));
   g_signal_connect(m_view, "decide-policy", G_CALLBACK(&WebKitBrowser::OnDecidePolicy), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(&WebKitBrowser::OnLoadChanged), this);
+  g_signal_connect(m_view, "create", G_CALLBACK(&WebKitBrowser::OnCreate), this);
   g_signal_connect(m_view, "web-process-terminated",
                    G_CALLBACK(&WebKitBrowser::OnProcessTerminated), this);
   g_signal_connect(m_view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
@@ -72,11 +76,14 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
                    this);
   gtk_widget_set_size_request(m_view, ToPixels(width), ToPixels(height));
   gtk_layout_put(m_layout, m_view, ToPixels(left), ToPixels(top));
+  GtkWidget* window = gtk_widget_get_toplevel(m_view);
+  m_recovery->TakeKeysOf(GTK_IS_WINDOW(window) ? window : m_view);
   gtk_widget_show(m_view);
 }
 
 WebKitBrowser::~WebKitBrowser() {
   g_signal_handlers_disconnect_by_data(m_view, this);
+  m_recovery.reset();
   g_object_unref(m_view);
 }
 
@@ -86,7 +93,9 @@ WebKitWebView& WebKitBrowser::Alive() {
 }
 
 void WebKitBrowser::Navigate2(const std::u16string& url) {
-  webkit_web_view_load_uri(&Alive(), ToUtf8(url).c_str());
+  const std::string address = ToUtf8(url);
+  m_recovery->Opening(address);
+  webkit_web_view_load_uri(&Alive(), address.c_str());
 }
 
 void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view language) {
@@ -135,22 +144,38 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   auto& browser = *static_cast<WebKitBrowser*>(self);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const std::u16string url =
-      ToUtf16(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string address = requested ? requested : "";
+  if (browser.m_recovery->DecidesHere(decision, address)) return TRUE;
   // The handler may unload the window and with it this view; keep the decision alive.
   g_object_ref(decision);
-  bool cancel = false;
-  browser.m_relay.Raise(
-      [&](platform::FormEvents& events) { events.wb_BeforeNavigate2(url, cancel); });
-  if (cancel)
+  const bool cancel = browser.RaiseBeforeNavigate(address);
+  const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  if (cancel || newWindow)
     webkit_policy_decision_ignore(decision);
-  else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+  else
     webkit_policy_decision_use(decision);
-  const bool claimed = cancel || type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
   g_object_unref(decision);
-  // A new window that goes ahead is left to the engine, which opens none: the shell has one
-  // window.
-  return claimed;
+  // The shell has one window: a new one that goes ahead opens outside it.
+  if (newWindow && !cancel) OpenInDefaultProgram(address);
+  return TRUE;
+}
+
+bool WebKitBrowser::RaiseBeforeNavigate(const std::string& address) {
+  // The page's own text: the engine escaped its non-ASCII characters.
+  const std::u16string url = ToUtf16(UnescapeNonAscii(address));
+  bool cancel = false;
+  m_relay.Raise([&](platform::FormEvents& events) { events.wb_BeforeNavigate2(url, cancel); });
+  return cancel;
+}
+
+GtkWidget* WebKitBrowser::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // A script's window.open comes here without a policy decision; it is decided the same way.
+  const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string address = requested ? requested : "";
+  if (!static_cast<WebKitBrowser*>(self)->RaiseBeforeNavigate(address))
+    OpenInDefaultProgram(address);
+  return nullptr;
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

@@ -7,8 +7,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
+#include "BrowserRecovery.h"
 #include "EventRelay.h"
 #include "platform/Browser.h"
 
@@ -26,6 +28,8 @@ class WebKitBrowser final : public platform::Browser {
   WebKitBrowser& operator=(const WebKitBrowser&) = delete;
 
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(m_view); }
+  // The string-table language of the shell's own pages (console unreachable or stopped).
+  void SetShellPageLanguage(std::uint16_t language) { m_recovery->SetLanguage(language); }
 
   void Navigate2(const std::u16string& url) override;
   void ExecScript(std::u16string_view code, std::u16string_view language) override;
@@ -39,12 +43,16 @@ class WebKitBrowser final : public platform::Browser {
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  // Raises the before-navigate event for `address`; true when it was cancelled.
+  bool RaiseBeforeNavigate(const std::string& address);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
   EventRelay& m_relay;
   GtkLayout* m_layout;
   GtkWidget* m_view;
+  std::unique_ptr<BrowserRecovery> m_recovery;
   std::int32_t m_width, m_height;  // twips, as last placed
   bool m_hasDocument = false;
   bool m_destroyed = false;

@@ -4,9 +4,14 @@
 #include <exdispid.h>
 #include <mshtml.h>
 #include <ocidl.h>
+#include <shellapi.h>
 // clang-format on
 
+#include <string>
+
 #include "base/Failure.h"
+#include "base/Log.h"
+#include "bridge/NewWindowPolicy.h"
 
 namespace corvane::win32 {
 namespace {
@@ -166,6 +171,22 @@ class WebBrowserHost::EventSink final : public IDispatch {
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                       UINT*) override {
+    if (id == DISPID_NEWWINDOW3 && params != nullptr && params->cArgs == 5) {
+      // Arguments last first: ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl.
+      VARIANT& url = params->rgvarg[0];
+      VARIANT& cancelArg = params->rgvarg[3];
+      std::u16string address;
+      if (V_VT(&url) == VT_BSTR && V_BSTR(&url) != nullptr)
+        address.assign(reinterpret_cast<const char16_t*>(V_BSTR(&url)),
+                       ::SysStringLen(V_BSTR(&url)));
+      bool cancel = false;
+      m_host.OnBeforeNavigate2(address, cancel);
+      if (!cancel) WebBrowserHost::OpenInDefaultProgram(address);
+      // Never a second window of the shell's.
+      if (V_VT(&cancelArg) == (VT_BYREF | VT_BOOL) && V_BOOLREF(&cancelArg) != nullptr)
+        *V_BOOLREF(&cancelArg) = VARIANT_TRUE;
+      return S_OK;
+    }
     if (id != DISPID_BEFORENAVIGATE2 || params == nullptr || params->cArgs != 7) return S_OK;
     // The arguments arrive last first: pDisp, URL, Flags, TargetFrameName, PostData, Headers,
     // Cancel.
@@ -250,6 +271,22 @@ void WebBrowserHost::Close() {
 IWebBrowser2& WebBrowserHost::Browser() const {
   if (m_browser == nullptr) throw Failure("no browser engine");
   return *m_browser;
+}
+
+void WebBrowserHost::OpenInDefaultProgram(const std::u16string& address) {
+  if (!bridge::OpensInDefaultProgram(address)) {
+    log::Warning("browser.new-window",
+                 "a page asked for a new window with a scheme other than http, https or mailto; "
+                 "refused");
+    return;
+  }
+  const std::wstring wide(address.begin(), address.end());
+  const auto result = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32)
+    log::Error("browser.default-program",
+               "no default program opened an address from the console (ShellExecute " +
+                   std::to_string(result) + ")");
 }
 
 void WebBrowserHost::OnBeforeNavigate2(const std::u16string& url, bool& cancel) {

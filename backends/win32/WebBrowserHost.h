@@ -44,6 +44,8 @@ class WebBrowserHost final : public platform::Browser {
 
   void Embed();
   IWebBrowser2& Browser() const;
+  // A new window the page asked for and the before-navigate event let go ahead.
+  static void OpenInDefaultProgram(const std::u16string& address);
   // Raised by the event sink; `cancel` answers for the navigation.
   void OnBeforeNavigate2(const std::u16string& url, bool& cancel);
 

@@ -3,7 +3,22 @@
 #include <exception>
 #include <utility>
 
+#include "base/Log.h"
+
 namespace corvane {
+
+namespace detail {
+// The description of the failure being handled, for the log.
+inline void LogDropped() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    log::Dropped(e.what());
+  } catch (...) {
+    log::Dropped("a failure without description");
+  }
+}
+}  // namespace detail
 
 // One step guarded on its own: a failure inside `step` is dropped and the caller goes on with
 // its next step. Returns whether the step ran to its end.
@@ -13,6 +28,7 @@ bool guarded(Step&& step) noexcept {
     std::forward<Step>(step)();
     return true;
   } catch (...) {
+    detail::LogDropped();
     return false;
   }
 }
@@ -23,6 +39,7 @@ Result trapped(Result fallback, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (...) {
+    detail::LogDropped();
     return fallback;
   }
 }
@@ -34,6 +51,7 @@ bool guardedTest(Test&& test) noexcept {
   try {
     return static_cast<bool>(std::forward<Test>(test)());
   } catch (...) {
+    detail::LogDropped();
     return true;
   }
 }

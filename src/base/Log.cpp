@@ -114,6 +114,15 @@ void Write(Level level, std::string_view kind, std::string_view message) {
   seen.heldBack = 0;
 }
 
+void Dropped(std::string_view description) noexcept {
+  try {
+    if (!Enabled(Level::Debug)) return;
+    Write(Level::Debug, "dropped: " + std::string(description), "skipped, as the shell does");
+  } catch (...) {
+    // Logging must never turn a dropped failure into a new one.
+  }
+}
+
 void Once(Level level, std::string_view kind, std::string_view message) {
   State& state = Shared();
   std::lock_guard lock(state.mutex);

@@ -46,4 +46,8 @@ inline void Debug(std::string_view kind, std::string_view message) {
   Write(Level::Debug, kind, message);
 }
 
+// A failure that a guarded step or a trap dropped, at Debug: one kind per description, so
+// different failures are each seen and repeats of one are held back. Never throws.
+void Dropped(std::string_view description) noexcept;
+
 }  // namespace corvane::log

@@ -43,23 +43,72 @@ constexpr Texts kChineseTraditional = {
     u"退出",                              // 107
 };
 
-const Texts& TextsOf(std::uint16_t language) {
+// The shell's own pages: the console cannot be reached, or its page keeps stopping.
+constexpr std::int32_t kFirstPageId = 201;
+constexpr std::int32_t kLastPageId = 209;
+
+using PageTexts = std::array<std::u16string_view, kLastPageId - kFirstPageId + 1>;
+
+constexpr PageTexts kEnglishUSPages = {
+    u"The console cannot be reached",                    // 201
+    u"Corvane tries again by itself.",                   // 202
+    u"Retry",                                            // 203
+    u"The console stopped",                              // 204
+    u"The console page stopped working several times.",  // 205
+    u"Reload",                                           // 206
+    u"Address:",                                         // 207
+    u"Error:",                                           // 208
+    u"The server's certificate was not accepted.",       // 209
+};
+
+constexpr PageTexts kChinesePRCPages = {
+    u"无法连接到客服控制台",      // 201
+    u"Corvane会自动重试。",       // 202
+    u"重试",                      // 203
+    u"客服控制台已停止运行",      // 204
+    u"控制台页面多次停止工作。",  // 205
+    u"重新加载",                  // 206
+    u"地址：",                    // 207
+    u"错误：",                    // 208
+    u"服务器的证书未被接受。",    // 209
+};
+
+constexpr PageTexts kChineseTraditionalPages = {
+    u"無法連線到客服控制台",      // 201
+    u"Corvane會自動重試。",       // 202
+    u"重試",                      // 203
+    u"客服控制台已停止執行",      // 204
+    u"控制台頁面多次停止運作。",  // 205
+    u"重新載入",                  // 206
+    u"網址：",                    // 207
+    u"錯誤：",                    // 208
+    u"伺服器的憑證未被接受。",    // 209
+};
+
+// Hong Kong reads the Taiwan texts; a language the table lacks reads the English ones.
+template <typename Table>
+const Table& InLanguage(std::uint16_t language, const Table& english, const Table& prc,
+                        const Table& traditional) {
   switch (language) {
     case kLangChineseTaiwan:
     case kLangChineseHongKong:
-      return kChineseTraditional;
+      return traditional;
     case kLangChinesePRC:
-      return kChinesePRC;
+      return prc;
     default:
-      return kEnglishUS;
+      return english;
   }
 }
 
 }  // namespace
 
 std::u16string_view LoadString(std::uint16_t language, std::int32_t id) {
+  if (id >= kFirstPageId && id <= kLastPageId)
+    return InLanguage(language, kEnglishUSPages, kChinesePRCPages,
+                      kChineseTraditionalPages)[static_cast<std::size_t>(id - kFirstPageId)];
   if (id < kFirstId || id > kLastId) throw Failure("no such string in the table");
-  return TextsOf(language)[static_cast<std::size_t>(id - kFirstId)];
+  return InLanguage(language, kEnglishUS, kChinesePRC,
+                    kChineseTraditional)[static_cast<std::size_t>(id - kFirstId)];
 }
 
 }  // namespace corvane::resources

@@ -1,6 +1,7 @@
 #pragma once
 
-// The string table: entries 101 to 107 in the languages 1028, 1033, 2052 and 3076.
+// The string table: entries 101 to 107 in the languages 1028, 1033, 2052 and 3076, and 201 to
+// 209 for the texts of the shell's own pages (kShellPage...).
 
 #include <cstdint>
 #include <string_view>
@@ -11,6 +12,16 @@ inline constexpr std::uint16_t kLangChineseTaiwan = 1028;
 inline constexpr std::uint16_t kLangEnglishUS = 1033;
 inline constexpr std::uint16_t kLangChinesePRC = 2052;
 inline constexpr std::uint16_t kLangChineseHongKong = 3076;
+
+inline constexpr std::int32_t kShellPageUnreachable = 201;
+inline constexpr std::int32_t kShellPageRetriesItself = 202;
+inline constexpr std::int32_t kShellPageRetry = 203;
+inline constexpr std::int32_t kShellPageStopped = 204;
+inline constexpr std::int32_t kShellPageStoppedText = 205;
+inline constexpr std::int32_t kShellPageReload = 206;
+inline constexpr std::int32_t kShellPageAddress = 207;
+inline constexpr std::int32_t kShellPageError = 208;
+inline constexpr std::int32_t kShellPageCertificate = 209;
 
 // The text of entry `id` in `language`; a language the table lacks reads the 1033 texts.
 // Throws Failure for an id the table lacks.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Client.h"
+#include "base/Log.h"
 
 namespace corvane {
 
@@ -25,13 +26,23 @@ bool ShapesCommandLine(std::basic_string_view<Char> text) {
 
 void Client::F_RemoteControl(std::u16string_view accessCode) {
   // A blank or a quote would split the code into several arguments or end the parameter.
-  if (ShapesCommandLine(accessCode)) return;
+  if (ShapesCommandLine(accessCode)) {
+    log::Warning("remote-assistance",
+                 "an access code holding a blank or a quote was refused; the program was not "
+                 "started");
+    return;
+  }
   platform::CodePage& codePage = m_services.codePage;
   // The code page's best-fit mapping can turn harmless-looking characters (a full-width quote,
   // say) into one of those, so the text actually handed over is checked as well.
   const std::string parameters =
       codePage.WideToAnsi(std::u16string(kParameterPrefix) + std::u16string(accessCode));
-  if (ShapesCommandLine(std::string_view(parameters))) return;
+  if (ShapesCommandLine(std::string_view(parameters))) {
+    log::Warning("remote-assistance",
+                 "an access code that the code page turns into a blank or a quote was refused; "
+                 "the program was not started");
+    return;
+  }
 
   std::u16string path = m_services.app.Path();
   const std::u16string separator = m_services.app.PathSeparator();

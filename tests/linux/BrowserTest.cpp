@@ -1,3 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "DesktopTestSupport.h"
@@ -115,6 +120,44 @@ TEST_F(BrowserTest, AScriptCallFailsWithoutADocumentOrForTextTheEngineRefuses) {
   EXPECT_THROW(backend->wb.ExecScript(u"this is not script(", u"JavaScript"), Failure);
   EXPECT_THROW(backend->wb.ExecScript(u"document.title='x'", u"VBScript"), Failure);
   EXPECT_EQ(Title(), "index");
+}
+
+// A loopback port nothing listens on (it was free a moment ago).
+int UnusedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(BrowserTest, TheUnreachablePageTakesNoCommandAndItsButtonTriesAgain) {
+  const std::string address = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/c.html";
+  backend->wb.Navigate2(ToUtf16(address));
+  ASSERT_TRUE(WaitUntil([&] { return Title() == "The console cannot be reached"; }, 10000))
+      << Title();
+  // It stands in for the address, so the close decision reads what it would have.
+  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(address));
+  const std::size_t seen = events.navigations.size();
+  // The engine may report the script as failed when the navigation it started was refused.
+  try {
+    backend->wb.ExecScript(u"location.href='[CMD]setwndtitle,x'", u"JavaScript");
+  } catch (const Failure&) {
+  }
+  EXPECT_NO_THROW(backend->wb.ExecScript(
+      u"document.body.innerHTML+='<iframe src=\"[CMD]min\"></iframe>'", u"JavaScript"));
+  Pump(500);
+  EXPECT_EQ(events.navigations.size(), seen) << "a navigation reached the command channel";
+  EXPECT_EQ(Title(), "The console cannot be reached");
+
+  EXPECT_NO_THROW(
+      backend->wb.ExecScript(u"document.getElementById('again').click()", u"JavaScript"));
+  ASSERT_TRUE(WaitUntil([&] { return events.navigations.size() > seen; }, 5000));
+  EXPECT_EQ(events.navigations.back(), ToUtf16(address));
 }
 
 TEST_F(BrowserTest, MoveSizesTheViewInTwips) {

@@ -111,7 +111,7 @@ TEST_F(ModalTest, TheQuestionBoxIsAnsweredOkByReturnAndCancelByEscape) {
 }
 
 TEST_F(ModalTest, TheQuestionBoxCarriesTitleQuestionIconAndOkAsDefault) {
-  std::string title;
+  std::string title, iconName;
   GtkMessageType type = GTK_MESSAGE_OTHER;
   PressWhen(
       [&] {
@@ -119,6 +119,15 @@ TEST_F(ModalTest, TheQuestionBoxCarriesTitleQuestionIconAndOkAsDefault) {
         if (dialog == nullptr) return false;
         title = gtk_window_get_title(GTK_WINDOW(dialog));
         g_object_get(dialog, "message-type", &type, nullptr);
+        // GTK 3 draws no image for the type by itself: the box must carry one that is shown.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GtkWidget* image = gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(dialog));
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (image != nullptr && GTK_IS_IMAGE(image) && gtk_widget_get_visible(image)) {
+          const gchar* name = nullptr;
+          gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
+          iconName = name ? name : "";
+        }
         return true;
       },
       {XK_Return});
@@ -127,6 +136,9 @@ TEST_F(ModalTest, TheQuestionBoxCarriesTitleQuestionIconAndOkAsDefault) {
             platform::IDOK);
   EXPECT_EQ(title, "Corvane");
   EXPECT_EQ(type, GTK_MESSAGE_QUESTION);
+  EXPECT_EQ(iconName, "dialog-question");
+  EXPECT_TRUE(gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), "dialog-question"))
+      << "the icon theme draws it";
 }
 
 TEST_F(ModalTest, APopupMenuRaisesTheChosenItemsClickBeforeItReturns) {

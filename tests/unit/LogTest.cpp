@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Failure.h"
+#include "base/Guard.h"
+
 #include <string>
 #include <vector>
 
@@ -40,6 +43,21 @@ TEST_F(LogTest, RepeatsOfAKindAreHeldBackAndCounted) {
   EXPECT_EQ(lines,
             (std::vector<std::string>{"corvane: error: tray: one", "corvane: error: other: x",
                                       "corvane: error: tray: three (1 more like it held back)"}));
+}
+
+TEST_F(LogTest, WhatTheGuardsDropIsWrittenAtDebugOncePerDescription) {
+  guarded([] { throw Failure("no document"); });
+  EXPECT_TRUE(lines.empty()) << "nothing below the threshold";
+  log::SetThreshold(log::Level::Debug);
+  guarded([] { throw Failure("no document"); });
+  EXPECT_EQ(0, trapped(0, []() -> int { throw Failure("no document"); }));
+  trapped([] { throw Failure("not a number"); });
+  EXPECT_TRUE(guardedTest([]() -> bool { throw 7; }));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "corvane: debug: dropped: no document: skipped, as the shell does",
+                       "corvane: debug: dropped: not a number: skipped, as the shell does",
+                       "corvane: debug: dropped: a failure without description: skipped, as the "
+                       "shell does"}));
 }
 
 TEST_F(LogTest, OnceWritesAKindOnlyOnce) {

@@ -43,6 +43,25 @@ TEST(StringTable, OtherLanguagesReadTheEnglishTexts) {
   }
 }
 
+TEST(StringTable, TheShellsOwnPagesHaveTheirTextsInEachLanguage) {
+  const Entry pages[] = {
+      {201, u"The console cannot be reached", u"无法连接到客服控制台", u"無法連線到客服控制台"},
+      {203, u"Retry", u"重试", u"重試"},
+      {204, u"The console stopped", u"客服控制台已停止运行", u"客服控制台已停止執行"},
+      {206, u"Reload", u"重新加载", u"重新載入"},
+      {208, u"Error:", u"错误：", u"錯誤："},
+  };
+  for (const Entry& e : pages) {
+    SCOPED_TRACE(e.id);
+    EXPECT_EQ(fake::Utf8(LoadString(kLangEnglishUS, e.id)), fake::Utf8(e.english));
+    EXPECT_EQ(fake::Utf8(LoadString(1036, e.id)), fake::Utf8(e.english));
+    EXPECT_EQ(fake::Utf8(LoadString(kLangChinesePRC, e.id)), fake::Utf8(e.chinesePRC));
+    EXPECT_EQ(fake::Utf8(LoadString(kLangChineseTaiwan, e.id)), fake::Utf8(e.chineseTraditional));
+    EXPECT_EQ(fake::Utf8(LoadString(kLangChineseHongKong, e.id)), fake::Utf8(e.chineseTraditional));
+  }
+  for (std::int32_t id : {200, 210}) EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;
+}
+
 TEST(StringTable, IdOutsideTheTableFails) {
   for (std::int32_t id : {0, 100, 108, -101}) {
     EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;

@@ -1,6 +1,9 @@
 #include "desk/Balloons.h"
 
 #include <cstring>
+#include <string>
+
+#include "base/Log.h"
 
 namespace corvane::linuxdesk {
 namespace {
@@ -18,6 +21,16 @@ GVariant* ImageData(GdkPixbuf* pixbuf) {
   return g_variant_new("(iiibii@ay)", gdk_pixbuf_get_width(pixbuf), height, stride,
                        gdk_pixbuf_get_has_alpha(pixbuf), gdk_pixbuf_get_bits_per_sample(pixbuf),
                        channels, data);
+}
+
+// Only the error's D-Bus name: the message of some servers repeats what they were sent.
+void LogRefused(GError* error) {
+  gchar* name = g_dbus_error_get_remote_error(error);
+  log::Error("tray.balloon",
+             std::string("a balloon was not shown: the desktop's notification server (") + kName +
+                 ") answered " + (name ? name : "no known error") +
+                 "; is a notification daemon running in this session?");
+  g_free(name);
 }
 
 bool IsCancelled(GError* error) {
@@ -107,6 +120,7 @@ void Balloons::OnCapabilities(GObject* source, GAsyncResult* result, gpointer se
     balloons->m_capabilitiesKnown = true;
   } else {
     // No server yet: ask again with the next balloon, the server may be started by then.
+    LogRefused(error);
     g_error_free(error);
     if (balloons->m_pending) Release(*balloons->m_pending);
     balloons->m_pending.reset();
@@ -127,6 +141,7 @@ void Balloons::OnNotified(GObject* source, GAsyncResult* result, gpointer self) 
     g_variant_get(reply, "(u)", &balloons->m_lastId);
     g_variant_unref(reply);
   } else {
+    LogRefused(error);
     g_error_free(error);
   }
   balloons->m_busy = false;

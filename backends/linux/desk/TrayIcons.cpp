@@ -1,5 +1,10 @@
 #include "desk/TrayIcons.h"
 
+#include <exception>
+#include <string>
+
+#include "base/Log.h"
+
 namespace corvane::linuxdesk {
 namespace {
 
@@ -71,9 +76,18 @@ bool TrayIcons::Add(Key key, const TrayIconState& state) {
       if (m_window.setPopupAnchor) m_window.setPopupAnchor(x, y);
       Deliver(key, WM_RBUTTONUP);
     };
-    handlers.registrationFailed = [this, key] { UseFallback(key); };
+    handlers.registrationFailed = [this, key] {
+      log::Warning("tray.register",
+                   "the tray watcher (org.kde.StatusNotifierWatcher) did not take the tray icon; "
+                   "showing an XEmbed icon instead");
+      UseFallback(key);
+    };
     try {
       entry.item = std::make_unique<StatusNotifierItem>(m_bus, std::move(handlers));
+    } catch (const std::exception& e) {
+      log::Error("tray.item",
+                 std::string("the tray icon could not be put on the session bus: ") + e.what());
+      entry.item.reset();
     } catch (...) {
       entry.item.reset();
     }
@@ -132,6 +146,10 @@ void TrayIcons::Present(Entry& entry, bool useWatcher) {
             if (message == WM_RBUTTONUP && m_window.setPopupAnchor) m_window.setPopupAnchor(x, y);
             Deliver(key, message);
           });
+    } catch (const std::exception& e) {
+      log::Error("tray.xembed",
+                 std::string("no tray icon could be shown: the XEmbed icon failed: ") + e.what());
+      entry.fallback.reset();
     } catch (...) {
       entry.fallback.reset();
     }

@@ -18,7 +18,8 @@ PAGES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 class Request:
-    def __init__(self, method, target, host):
+    def __init__(self, method, target, host, headers=None):
+        self.headers = headers or {}
         self.method = method
         self.target = target  # as sent: a path, or a full address when it came as a proxy
         self.host = host
@@ -65,19 +66,35 @@ class PageServer:
             def handle_error(self, request, client_address):
                 pass  # a page that went away mid-request; nothing to learn from it
 
-        self._httpd = Server(("127.0.0.1", 0), Handler)
+        self._server_class = Server
+        self._handler = Handler
+        self.port = 0
+        self._listen()
+        self.base = f"http://127.0.0.1:{self.port}"
+
+    def _listen(self):
+        self._httpd = self._server_class(("127.0.0.1", self.port), self._handler)
         self._httpd.daemon_threads = True
         self.port = self._httpd.server_address[1]
-        self.base = f"http://127.0.0.1:{self.port}"
         self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
         self._thread.start()
+
+    def go_down(self):
+        """Stops listening: connections to the server are refused until `come_back`."""
+        self._httpd.shutdown()
+        self._httpd.server_close()
+        self._httpd = None
+
+    def come_back(self):
+        self._listen()
 
     def close(self):
         with self._cond:
             self._closed = True
             self._cond.notify_all()
-        self._httpd.shutdown()
-        self._httpd.server_close()
+        if self._httpd is not None:
+            self._httpd.shutdown()
+            self._httpd.server_close()
 
     _closed = False
     _page = None  # the token of the page that reported its load last
@@ -86,7 +103,8 @@ class PageServer:
 
     def _serve(self, h):
         with self._cond:
-            self.requests.append(Request(h.command, h.path, h.headers.get("Host", "")))
+            self.requests.append(Request(h.command, h.path, h.headers.get("Host", ""),
+                                         {k.lower(): v for k, v in h.headers.items()}))
             self._cond.notify_all()
         path = urllib.parse.urlsplit(h.path).path  # also right for a proxied full address
         if h.command == "POST" and path == "/report":

@@ -84,13 +84,15 @@ def alive(proc):
 
 
 def wait_until(predicate, timeout, what, interval=0.05):
-    """Polls `predicate` until it returns something true; fails the test after `timeout` s."""
+    """Polls `predicate` until it returns something true; fails the test after `timeout` s.
+    `what` names what is awaited (a function giving that text shows the state at the end)."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() >= deadline:
+            what = what() if callable(what) else what
             raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
         time.sleep(interval)
 
@@ -111,3 +113,31 @@ def run(argv, env, timeout=10, check=True):
     if check and done.returncode != 0:
         raise RuntimeError(f"{argv[0]} failed ({done.returncode}): {done.stderr.strip()}")
     return done.stdout
+
+
+def descendants(pid):
+    """The processes below `pid`, from the kernel's parent links."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(ppid, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def name_of(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return ""

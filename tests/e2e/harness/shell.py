@@ -73,6 +73,18 @@ class Shell:
         except OSError:
             return ""
 
+    def web_processes(self):
+        """The engine's web processes that run the shell's pages."""
+        return [pid for pid in procs.descendants(self.proc.pid)
+                if procs.name_of(pid).startswith("WebKitWebProces")]
+
+    def log_text(self):
+        try:
+            with open(self.output, "rb") as f:
+                return f.read().decode(errors="replace")
+        except OSError:
+            return ""
+
     def rcviewer_lines(self):
         try:
             with open(self.rcviewer_log) as f:

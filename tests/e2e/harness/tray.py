@@ -10,6 +10,8 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+from .busservice import BusService  # noqa: E402
+
 WATCHER = "org.kde.StatusNotifierWatcher"
 ITEM_IFACE = "org.kde.StatusNotifierItem"
 
@@ -43,49 +45,23 @@ class Item:
         self.removed_before_disconnect = None
 
 
-class StatusNotifierHost:
+class StatusNotifierHost(BusService):
+    bus_name = WATCHER
+    what = "the tray watcher"
+
     def __init__(self, bus_address, timeout=10):
         self._lock = threading.Lock()
         self._items = []
-        self._ready = threading.Event()
-        self._error = None
-        self._address = bus_address
-        self._context = GLib.MainContext()
-        self._loop = GLib.MainLoop(self._context)
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-        if not self._ready.wait(timeout):
-            raise RuntimeError("the tray watcher did not start")
-        if self._error:
-            raise RuntimeError(f"the tray watcher did not start: {self._error}")
+        super().__init__(bus_address, timeout)
 
     # -- the watcher's own thread --
 
-    def _run(self):
-        self._context.push_thread_default()
-        try:
-            flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                     | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-            self.bus = Gio.DBusConnection.new_for_address_sync(self._address, flags, None, None)
-            info = Gio.DBusNodeInfo.new_for_xml(_WATCHER_XML).interfaces[0]
-            self.bus.register_object("/StatusNotifierWatcher", info, self._on_call,
-                                     self._on_get, None)
-            self.bus.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus",
-                                      "NameOwnerChanged", "/org/freedesktop/DBus", None,
-                                      Gio.DBusSignalFlags.NONE, self._on_owner_changed)
-            reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", "RequestName",
-                                       GLib.Variant("(su)", (WATCHER, 4)), None,
-                                       Gio.DBusCallFlags.NONE, 5000, None)
-            if reply.unpack()[0] != 1:
-                raise RuntimeError("the watcher name is taken")
-        except Exception as e:  # reported to the starting thread
-            self._error = str(e)
-            self._ready.set()
-            return
-        self._ready.set()
-        self._loop.run()
-        self._context.pop_thread_default()
+    def _export(self, bus):
+        info = Gio.DBusNodeInfo.new_for_xml(_WATCHER_XML).interfaces[0]
+        bus.register_object("/StatusNotifierWatcher", info, self._on_call, self._on_get, None)
+        bus.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                             "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE,
+                             self._on_owner_changed)
 
     def _on_call(self, conn, sender, path, iface, method, params, invocation):
         if method == "RegisterStatusNotifierItem":
@@ -135,10 +111,6 @@ class StatusNotifierHost:
             return None
 
     # -- what the tests use --
-
-    def close(self):
-        self._context.invoke_full(GLib.PRIORITY_DEFAULT, self._loop.quit)
-        self._thread.join(5)
 
     def items(self):
         with self._lock:

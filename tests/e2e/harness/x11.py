@@ -24,6 +24,15 @@ class Window:
         return self.desktop.x(["xdotool", "getwindowname", str(self.xid)],
                               check=False).rstrip("\n")
 
+    def net_wm_name(self):
+        """_NET_WM_NAME decoded from its UTF-8 bytes (xprop's text form escapes non-ASCII)."""
+        out = self.desktop.x(["xprop", "-id", str(self.xid), "-f", "_NET_WM_NAME", "8x",
+                              "_NET_WM_NAME"], check=False)
+        if "=" not in out:
+            return None
+        return bytes(int(b, 16) for b in re.findall(r"0x[0-9a-f]+", out.split("=", 1)[1])
+                     ).decode("utf-8", "replace")
+
     def net_wm_state(self):
         out = self._prop("_NET_WM_STATE")
         return set(re.findall(r"_NET_WM_STATE_\w+", out))

@@ -1,0 +1,34 @@
+#pragma once
+
+// The browser's own decisions, as values in and out: when to reload after a crash, when to try
+// an unreachable console again, which keys do what.
+
+#include <chrono>
+#include <vector>
+
+namespace corvane::linuxwin {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// After the web process ended unexpectedly: load the page again, or stop and say so. A page that
+// keeps taking its process down would otherwise crash in a loop.
+enum class AfterCrash { Reload, GiveUp };
+inline constexpr int kReloadsPerMinute = 3;
+// `earlier` are the times of the crashes before this one (at `now`), in any order.
+AfterCrash DecideAfterCrash(const std::vector<SteadyTime>& earlier, SteadyTime now);
+
+// The wait before the `attempt`-th (from 1) automatic retry of an unreachable console: 2 s,
+// then doubling, at most 60 s.
+std::chrono::seconds RetryDelay(int attempt);
+
+// What a key pressed in the browser does.
+enum class KeyAction { None, Reload, ReloadBypassingCache, ZoomIn, ZoomOut, ZoomReset };
+struct KeyPress {
+  unsigned keyval;  // the GDK key value
+  bool control, shift, alt;
+};
+KeyAction KeyActionOf(KeyPress key);
+// The zoom level after a zoom key, in the usual browser steps from 50 % to 300 %.
+double ZoomAfter(KeyAction action, double current);
+
+}  // namespace corvane::linuxwin
