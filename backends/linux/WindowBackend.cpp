@@ -30,7 +30,7 @@ WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)
       app(form, ToUtf16(start.commandLine), ToUtf16(start.executableDir)),
       resources(icons, linuxdesk::StringLanguageOf(start.messagesLocale)),
       locale(DecimalSeparatorOf(start.numericLocale)) {
-  wb.SetShellPageLanguage(StringLanguageOf(start.messagesLocale));
+  wb.SetShellPageLanguage(linuxdesk::StringLanguageOf(start.messagesLocale));
   form.AddUnloadAction([this] {
     c_timeout.Dispose();
     c_flashTaskBar.Dispose();
