@@ -1,7 +1,9 @@
 #include "WebKitBrowser.h"
 
 #include <memory>
+#include <utility>
 
+#include "NavigationSender.h"
 #include "TextConversion.h"
 #include "Twips.h"
 #include "base/Failure.h"
@@ -138,8 +140,12 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   // The handler may unload the window and with it this view; keep the decision alive.
   g_object_ref(decision);
   bool cancel = false;
+  // A command may pump events and so decide another navigation inside this one.
+  const std::u16string outerSender =
+      std::exchange(browser.m_sender, ToUtf16(NavigationSenderOf(action).c_str()));
   browser.m_relay.Raise(
       [&](platform::FormEvents& events) { events.wb_BeforeNavigate2(url, cancel); });
+  if (!browser.m_destroyed) browser.m_sender = outerSender;
   if (cancel)
     webkit_policy_decision_ignore(decision);
   else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
@@ -152,12 +158,17 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebKitBrowser*>(self)->m_hasDocument = true;
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& browser = *static_cast<WebKitBrowser*>(self);
+  browser.m_hasDocument = true;
+  browser.m_documentUri = ToUtf16(webkit_web_view_get_uri(browser.View()));
 }
 
 void WebKitBrowser::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                         gpointer self) {
-  static_cast<WebKitBrowser*>(self)->m_hasDocument = false;
+  auto& browser = *static_cast<WebKitBrowser*>(self);
+  browser.m_hasDocument = false;
+  browser.m_documentUri.clear();
 }
 
 }  // namespace corvane::linuxwin

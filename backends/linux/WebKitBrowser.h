@@ -30,6 +30,8 @@ class WebKitBrowser final : public platform::Browser {
   void Navigate2(const std::u16string& url) override;
   void ExecScript(std::u16string_view code, std::u16string_view language) override;
   std::u16string LocationURL() override;
+  std::u16string NavigationSender() override { return m_sender; }
+  std::u16string DocumentURL() override { return m_documentUri; }
   float Width() override { return static_cast<float>(m_width); }
   float Height() override { return static_cast<float>(m_height); }
   void Move(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
@@ -47,6 +49,8 @@ class WebKitBrowser final : public platform::Browser {
   GtkWidget* m_view;
   std::int32_t m_width, m_height;  // twips, as last placed
   bool m_hasDocument = false;
+  std::u16string m_sender;       // of the navigation being decided now
+  std::u16string m_documentUri;  // of the main frame's committed document
   bool m_destroyed = false;
 };
 

@@ -82,6 +82,9 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   std::u16string LoadResString(std::int32_t id);
 
   // -- helpers of the command channel --
+  // Whether the document at `address` is on an origin of the console (see bridge/SenderOrigin).
+  bool FromConsole(std::u16string_view address) const;
+  void RefusedSender(std::u16string_view sender);
 
   // -- helpers of the window lifecycle --
   // The hook object; throws Failure while there is none, so the steps that use it are skipped.

@@ -1,9 +1,12 @@
 #include "app/Client.h"
+#include "app/StartAddress.h"
 #include "base/Guard.h"
+#include "base/Log.h"
 #include "bridge/CommandAddress.h"
 #include "bridge/CommandFields.h"
 #include "bridge/CommandTable.h"
 #include "bridge/Conversions.h"
+#include "bridge/SenderOrigin.h"
 
 namespace corvane {
 
@@ -15,8 +18,28 @@ void Client::wb_BeforeNavigate2(const std::u16string& url, bool& cancel) {
     if (bridge::IsLocalDrivePath(url)) cancel = true;
     if (!bridge::CommandText(url)) return;
     cancel = true;
+    std::u16string sender;
+    guarded([&] { sender = m_controls.wb.NavigationSender(); });
+    if (!FromConsole(sender)) {
+      RefusedSender(sender);
+      return;
+    }
     RunCommand(url);
   });
+}
+
+bool Client::FromConsole(std::u16string_view address) const {
+  return bridge::IsAllowedSender(
+      address, bridge::AllowedOrigins(m_url, app::DefaultLoginAddress(), CORVANE_TRUSTED_ORIGINS));
+}
+
+void Client::RefusedSender(std::u16string_view sender) {
+  // Once per origin: a hostile frame may send thousands. The origin is no secret; the command
+  // (an access code, a balloon's text) may be, so it is not written.
+  const std::u16string origin = bridge::OriginOf(sender).value_or(u"unknown");
+  const std::string text(origin.begin(), origin.end());  // an origin is ASCII
+  log::Once(log::Level::Warning, "command.sender." + text,
+            "a command from " + text + ", which is not the console, was ignored");
 }
 
 void Client::RunCommand(const std::u16string& url) {
