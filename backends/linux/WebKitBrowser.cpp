@@ -6,6 +6,7 @@
 #include "NavigationSender.h"
 #include "TextConversion.h"
 #include "Twips.h"
+#include "WebsiteData.h"
 #include "base/Failure.h"
 
 namespace corvane::linuxwin {
@@ -54,7 +55,7 @@ bool IsJavaScript(std::u16string_view language) {
 WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t left,
                              std::int32_t top, std::int32_t width, std::int32_t height)
     : m_relay(relay), m_layout(layout), m_width(width), m_height(height) {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebContext* context = ConsoleWebContext();
   // One application on one site: a moderate cache, not a general browser's.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   WebKitSettings* settings = ChosenSettings();

@@ -90,8 +90,8 @@ std::vector<std::u16string> AllowedOrigins(std::u16string_view startAddress,
   std::size_t from = 0;
   while (from <= configured.size()) {
     const std::size_t end = configured.find_first_of(u" ,;\t\n", from);
-    add(configured.substr(from, end == std::u16string_view::npos ? std::u16string_view::npos
-                                                                   : end - from));
+    add(configured.substr(
+        from, end == std::u16string_view::npos ? std::u16string_view::npos : end - from));
     if (end == std::u16string_view::npos) break;
     from = end + 1;
   }

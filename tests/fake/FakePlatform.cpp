@@ -674,8 +674,8 @@ LResult FakePlatform::SendKey(std::uint32_t vk, Msg keyMsg, std::int32_t nCode) 
   record.scanCode = 0x2C;
   record.time = tickCount;
   if (hookProc == 0) return 0;
-  return reinterpret_cast<platform::CoreHookProc>(hookProc)(
-      nCode, keyMsg, reinterpret_cast<LParam>(&record));
+  return reinterpret_cast<platform::CoreHookProc>(hookProc)(nCode, keyMsg,
+                                                            reinterpret_cast<LParam>(&record));
 }
 
 bool FakePlatform::Navigate(const std::u16string& url) {

@@ -75,7 +75,7 @@ struct FakeState {
   // (an empty sender: the engine could not tell).
   std::u16string navigationSender = u"http://console.corvane.example/desk/index.php";
   std::u16string documentURL = u"http://console.corvane.example/desk/index.php";
-  bool raiseNavigationEvents = true;  // Navigate2 raises the before-navigate event first
+  bool raiseNavigationEvents = true;    // Navigate2 raises the before-navigate event first
   std::vector<std::u16string> scripts;  // every script run, in order
 
   // Timers

@@ -53,20 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{u"http://console.example:8x/", std::nullopt},
         OriginCase{u"http://con sole.example/", std::nullopt},
         OriginCase{u"http://console%2eexample/", std::nullopt},
-        OriginCase{u"http:///x", std::nullopt},
-        OriginCase{u"null", std::nullopt},
-        OriginCase{u"", std::nullopt},
-        OriginCase{u"about:srcdoc", std::nullopt},
+        OriginCase{u"http:///x", std::nullopt}, OriginCase{u"null", std::nullopt},
+        OriginCase{u"", std::nullopt}, OriginCase{u"about:srcdoc", std::nullopt},
         OriginCase{u"data:text/html,<b>", std::nullopt},
         OriginCase{u"file:///home/agent/x.html", std::nullopt},
         OriginCase{u"C:\\pages\\x.htm", std::nullopt},
         OriginCase{u"ftp://console.example/", std::nullopt}));
 
 TEST(AllowedOriginsTest, StartAndDefaultAddressesThenTheConfiguredOnesEachOnce) {
-  EXPECT_EQ(bridge::AllowedOrigins(u"http://127.0.0.1:8765/start?v=vista&ver=107",
-                                   u"http://console.example/login.php",
-                                   u"https://a.example, http://console.example;https://b.example:8443/ "
-                                   u"not-an-address"),
+  EXPECT_EQ(bridge::AllowedOrigins(
+                u"http://127.0.0.1:8765/start?v=vista&ver=107", u"http://console.example/login.php",
+                u"https://a.example, http://console.example;https://b.example:8443/ "
+                u"not-an-address"),
             (std::vector<std::u16string>{u"http://127.0.0.1:8765", u"http://console.example:80",
                                          u"https://a.example:443", u"https://b.example:8443"}));
   EXPECT_EQ(bridge::AllowedOrigins(u"", u"http://console.example/login.php", u""),
@@ -91,17 +89,14 @@ TEST_P(IsAllowedSenderTest, OnlyDocumentsOnAnAllowedOrigin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Senders, IsAllowedSenderTest,
-    ::testing::Values(SenderCase{u"http://127.0.0.1:8765/desk/index.html", true},
-                      SenderCase{u"http://127.0.0.1:8765/", true},
-                      SenderCase{u"https://C.example/x", true},
-                      SenderCase{u"https://c.example:443/x", true},
-                      SenderCase{u"http://localhost:8765/", false},
-                      SenderCase{u"http://127.0.0.1:8766/", false},
-                      SenderCase{u"https://127.0.0.1:8765/", false},
-                      SenderCase{u"http://c.example/", false},
-                      SenderCase{u"https://c.example.evil.example/", false},
-                      SenderCase{u"null", false}, SenderCase{u"", false},
-                      SenderCase{u"about:srcdoc", false}));
+    ::testing::Values(
+        SenderCase{u"http://127.0.0.1:8765/desk/index.html", true},
+        SenderCase{u"http://127.0.0.1:8765/", true}, SenderCase{u"https://C.example/x", true},
+        SenderCase{u"https://c.example:443/x", true}, SenderCase{u"http://localhost:8765/", false},
+        SenderCase{u"http://127.0.0.1:8766/", false}, SenderCase{u"https://127.0.0.1:8765/", false},
+        SenderCase{u"http://c.example/", false},
+        SenderCase{u"https://c.example.evil.example/", false}, SenderCase{u"null", false},
+        SenderCase{u"", false}, SenderCase{u"about:srcdoc", false}));
 
 }  // namespace
 }  // namespace corvane

@@ -1,0 +1,141 @@
+"""What the engine keeps and where it runs: the login (a persistent cookie, in the engine's
+SQLite store) and local storage survive a restart, in folders only the user can read; the web
+process runs in the engine's sandbox, and where the sandbox cannot start the console is still
+shown."""
+
+import os
+import sqlite3
+import stat
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import shell as shell_module  # noqa: E402
+from harness.case import E2ECase, main  # noqa: E402
+from harness.procs import wait_until  # noqa: E402
+
+WITHOUT_SANDBOX = "web processes run WITHOUT the engine's sandbox"
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            children.setdefault(ppid, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def web_processes(pid):
+    found = []
+    for child in descendants(pid):
+        try:
+            with open(f"/proc/{child}/comm") as f:
+                if f.read().startswith("WebKitWebProces"):
+                    found.append(child)
+        except OSError:
+            pass
+    return found
+
+
+def namespace(pid, kind):
+    return os.readlink(f"/proc/{pid}/ns/{kind}")
+
+
+def seccomp(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("Seccomp:"):
+                return int(line.split()[1])
+    return None
+
+
+class EngineConfinement(E2ECase):
+    def data_folders(self):
+        env = self.desktop.env
+        return [os.path.join(env["XDG_DATA_HOME"], "corvane"),
+                os.path.join(env["XDG_CACHE_HOME"], "corvane")]
+
+    def test_the_login_survives_a_restart_in_folders_of_the_user_alone(self):
+        first = self.start_shell()
+        mark = len(self.server.reports)
+        self.server.run_in_page("document.cookie = 'remember=agent7; max-age=86400; path=/';"
+                                "localStorage.setItem('draft', 'hello');"
+                                "report('stored', [document.cookie]);")
+        self.server.wait_report(lambda r: r.fn == "stored", 10, after=mark, what="the cookie")
+        cookies = os.path.join(self.data_folders()[0], "cookies.sqlite")
+
+        def stored_cookie():
+            try:
+                with sqlite3.connect(f"file:{cookies}?mode=ro", uri=True) as db:
+                    return db.execute("SELECT value FROM moz_cookies WHERE name='remember'"
+                                      ).fetchall()
+            except sqlite3.Error:
+                return []
+        wait_until(lambda: stored_cookie() == [("agent7",)], 10,
+                   "the cookie in the engine's SQLite store")
+        first.stop()
+
+        self.start_shell()
+        mark = len(self.server.reports)
+        self.server.run_in_page("report('kept', [document.cookie])")
+        kept = self.server.wait_report(lambda r: r.fn == "kept", 10, after=mark,
+                                       what="the cookie after the restart")
+        self.assertIn("remember=agent7", kept.args[0])
+
+        opened = []
+        for folder in self.data_folders():
+            self.assertTrue(os.path.isdir(folder), folder)
+            for root, dirs, files in os.walk(folder):
+                for name in [root] + [os.path.join(root, f) for f in files]:
+                    mode = os.lstat(name).st_mode
+                    if stat.S_ISLNK(mode) or stat.S_ISSOCK(mode):
+                        continue
+                    if stat.S_IMODE(mode) & 0o077:
+                        opened.append(f"{stat.S_IMODE(mode):o} {name}")
+        self.assertEqual([], opened, "website data that others may read")
+
+    def test_the_web_process_runs_in_the_engines_sandbox(self):
+        shell = self.start_shell(extra_env={"CORVANE_LOG": "info"})
+        if WITHOUT_SANDBOX in shell.log_tail(100000):
+            self.skipTest("the sandbox cannot start on this machine: " + shell.log_tail(400))
+        web = wait_until(lambda: web_processes(shell.proc.pid), 10, "the web process")[0]
+        kinds = ["mnt", "pid"] + (["user"] if os.geteuid() != 0 else [])
+        # As root, bubblewrap needs no user namespace to make the others, and makes none.
+        for kind in kinds:
+            self.assertNotEqual(namespace(shell.proc.pid, kind), namespace(web, kind), kind)
+        self.assertEqual(2, seccomp(web), "the web process runs under a seccomp filter")
+
+    def test_where_the_sandbox_cannot_start_the_console_is_still_shown(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to hide bubblewrap in a mount namespace of its own")
+        # A machine whose bubblewrap fails: it is replaced by /bin/false for this shell only.
+        wrapper_dir = tempfile.mkdtemp(dir=self.desktop.home)
+        real = os.path.join(shell_module.BIN_DIR, "corvane")
+        with open(os.path.join(wrapper_dir, "corvane"), "w") as f:
+            f.write("#!/bin/sh\nexec unshare --mount sh -c "
+                    "'mount --bind /bin/false /usr/bin/bwrap && exec \"$0\" \"$@\"' "
+                    f"{real} \"$@\"\n")
+        os.chmod(os.path.join(wrapper_dir, "corvane"), 0o755)
+        saved = shell_module.BIN_DIR
+        shell_module.BIN_DIR = wrapper_dir
+        try:
+            shell = self.start_shell()  # waits for the console page to load and report
+        finally:
+            shell_module.BIN_DIR = saved
+        self.assertIn(WITHOUT_SANDBOX, shell.log_tail(100000))
+        self.server.command("setwndtitle,still%20here")
+        wait_until(lambda: shell.window.title() == "still here", 5, "a command from the page")
+
+
+if __name__ == "__main__":
+    main()
