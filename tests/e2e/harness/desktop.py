@@ -77,6 +77,7 @@ class Desktop:
         proc = procs.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                             "--print-address=1"], env=env, stdout=subprocess.PIPE)
         self._procs.append(proc)
+        self.bus_proc = proc  # for tests of a bus that goes away
         address = proc.stdout.readline().decode().strip()
         if not address:
             raise RuntimeError("dbus-daemon did not start")
