@@ -8,6 +8,7 @@
 #include "Twips.h"
 #include "WebsiteData.h"
 #include "base/Failure.h"
+#include "base/Log.h"
 
 namespace corvane::linuxwin {
 namespace {
@@ -94,6 +95,13 @@ void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view lan
   WebKitWebView& view = Alive();
   if (!IsJavaScript(language)) throw Failure("unknown script language");
   if (!m_hasDocument) throw Failure("no document");
+
+  if (m_waitingScripts >= kMaxWaitingScripts) {
+    log::Warning("script.nesting", "a script call was dropped: too many others still wait");
+    throw Failure("too many script calls waiting");
+  }
+  ++m_waitingScripts;
+  const std::unique_ptr<int, void (*)(int*)> waiting(&m_waitingScripts, [](int* n) { --*n; });
 
   auto call = std::make_shared<ScriptCall>();
   const std::string script = ToUtf8(code);

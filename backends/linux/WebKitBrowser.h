@@ -18,6 +18,9 @@ class WebKitBrowser final : public platform::Browser {
  public:
   // Longest wait for a script call to come back.
   static constexpr int kScriptTimeoutMs = 5000;
+  // Most script calls waiting at once, each in a loop nested in the one before: a call beyond
+  // them is dropped (and logged) rather than nesting the stack without bound.
+  static constexpr int kMaxWaitingScripts = 8;
 
   WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t left, std::int32_t top,
                 std::int32_t width, std::int32_t height);
@@ -49,6 +52,7 @@ class WebKitBrowser final : public platform::Browser {
   GtkWidget* m_view;
   std::int32_t m_width, m_height;  // twips, as last placed
   bool m_hasDocument = false;
+  int m_waitingScripts = 0;
   std::u16string m_sender;       // of the navigation being decided now
   std::u16string m_documentUri;  // of the main frame's committed document
   bool m_destroyed = false;
