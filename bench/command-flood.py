@@ -8,6 +8,7 @@
             over 100 ms, and the time until every capture reported back.
 
     bench/command-flood.py memory [N]
+    bench/command-flood.py memory-top [N]    the same, sent by the top page, 20 ms apart
     bench/command-flood.py captures [N]
 """
 
@@ -59,18 +60,31 @@ def frames_script(commands, frames=100, spacing_ms=50):
         })();""" % (json.dumps(commands), frames, spacing_ms)
 
 
-def memory(desktop, server, count):
+def top_page_script(commands, spacing_ms=20):
+    """Page script: the commands as navigations of the console's top page itself."""
+    return """
+        const commands = %s;
+        (async () => {
+          for (const c of commands) {
+            location.href = '[CMD]' + c;
+            await new Promise(r => setTimeout(r, %d));
+          }
+          report('flooded', [commands.length]);
+        })();""" % (json.dumps(commands), spacing_ms)
+
+
+def memory(desktop, server, count, sender=frames_script):
     shell = Shell(desktop, server).start()
     try:
         warm = [f"setwndtitle,w{i}" for i in range(500)]
         mark = len(server.reports)
-        server.run_in_page(frames_script(warm))
+        server.run_in_page(sender(warm))
         server.wait_report(lambda r: r.fn == "flooded", 120, after=mark, what="the warm-up")
         time.sleep(2)
         before = rss_kb(shell.proc.pid)
         started = time.monotonic()
         mark = len(server.reports)
-        server.run_in_page(frames_script([f"setwndtitle,c{i}" for i in range(count)]))
+        server.run_in_page(sender([f"setwndtitle,c{i}" for i in range(count)]))
         server.wait_report(lambda r: r.fn == "flooded", 1200, after=mark, what="the commands")
         took = time.monotonic() - started
         time.sleep(2)
@@ -116,8 +130,8 @@ def captures(desktop, server, count):
         mark = len(server.reports)
         started = time.monotonic()
         server.run_in_page(frames_script([f"snapshot,t{i},,16,0,true" for i in range(count)]))
-        server.wait_report(lambda r: len(server.reports_of("getSnapshotParam", mark)) >= count,
-                           1800, after=mark, what=f"{count} captures")
+        procs.wait_until(lambda: len(server.reports_of("getSnapshotParam", mark)) >= count, 1800,
+                         f"{count} captures", interval=0.2)
         took = time.monotonic() - started
         stop.set()
         thread.join()
@@ -142,7 +156,8 @@ def main():
     desktop = Desktop(tray="sni").start()
     server = PageServer()
     try:
-        {"memory": memory, "captures": captures}[kind](desktop, server, count)
+        {"memory": memory, "captures": captures,
+         "memory-top": lambda *a: memory(*a, sender=top_page_script)}[kind](desktop, server, count)
     finally:
         server.close()
         desktop.stop()

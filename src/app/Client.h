@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -110,6 +111,7 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   ModuleHandle m_hShell32 = 0;
   ModuleHandle m_hExplorer = 0;
   std::shared_ptr<hooks::ClsWndHook> m_hook;
+  std::set<std::u16string> m_refusedOrigins;  // named in the log once each
 };
 
 }  // namespace corvane

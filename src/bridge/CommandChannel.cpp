@@ -34,12 +34,22 @@ bool Client::FromConsole(std::u16string_view address) const {
 }
 
 void Client::RefusedSender(std::u16string_view sender) {
-  // Once per origin: a hostile frame may send thousands. The origin is no secret; the command
-  // (an access code, a balloon's text) may be, so it is not written.
+  // Once per origin, for a bounded number of origins: a hostile page may send thousands from
+  // as many host names as it likes. The origin is no secret; the command (an access code, a
+  // balloon's text) may be, so it is not written.
+  constexpr std::size_t kOriginsNamed = 32;
   const std::u16string origin = bridge::OriginOf(sender).value_or(u"unknown");
   const std::string text(origin.begin(), origin.end());  // an origin is ASCII
-  log::Once(log::Level::Warning, "command.sender." + text,
-            "a command from " + text + ", which is not the console, was ignored");
+  if (m_refusedOrigins.count(origin) != 0) return;
+  if (m_refusedOrigins.size() >= kOriginsNamed) {
+    log::Warning("command.sender",
+                 "commands from further origins that are not the console were "
+                 "ignored");
+    return;
+  }
+  m_refusedOrigins.insert(origin);
+  log::Warning("command.sender." + text,
+               "a command from " + text + ", which is not the console, was ignored");
 }
 
 void Client::RunCommand(const std::u16string& url) {

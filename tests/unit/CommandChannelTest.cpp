@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Client.h"
 #include "base/Failure.h"
+#include "base/Log.h"
 #include "bridge/CommandTable.h"
 #include "fake/FakePlatform.h"
 #include "unit/ClientTestSupport.h"
@@ -423,6 +425,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SenderCommandCase{u"http://127.0.0.1:9999/", false},
                       SenderCommandCase{u"https://127.0.0.1:8765/", false},
                       SenderCommandCase{u"null", false}, SenderCommandCase{u"", false}));
+
+TEST_F(CommandChannelTest, EachRefusedOriginIsLoggedOnceAndOnlySoManyByName) {
+  std::vector<std::string> lines;
+  log::ResetForTests();
+  log::SetThreshold(log::Level::Warning);
+  log::SetSink({[&](log::Level, std::string_view line) { lines.emplace_back(line); },
+                [] { return std::chrono::steady_clock::time_point{}; }});
+  for (int i = 0; i < 40; ++i) {
+    const std::string host = "http://h" + std::to_string(i) + ".example/";
+    fake.navigationSender = std::u16string(host.begin(), host.end());
+    Navigate(u"[CMD]telecontrol,SECRET");
+    Navigate(u"[CMD]telecontrol,SECRET");
+  }
+  log::ResetForTests();
+  ASSERT_EQ(lines.size(), 33u);
+  EXPECT_NE(lines[0].find("http://h0.example:80"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[31].find("http://h31.example:80"), std::string::npos) << lines[31];
+  EXPECT_NE(lines[32].find("further origins"), std::string::npos) << lines[32];
+  for (const std::string& line : lines) EXPECT_EQ(line.find("SECRET"), std::string::npos);
+}
 
 TEST_F(CommandChannelTest, AScriptCallReachesOnlyAPageOfTheConsole) {
   fake.documentLoaded = true;
