@@ -4,8 +4,10 @@ process runs in the engine's sandbox, and where the sandbox cannot start the con
 shown."""
 
 import os
+import shutil
 import sqlite3
 import stat
+import subprocess
 import sys
 import tempfile
 
@@ -59,6 +61,28 @@ def seccomp(pid):
     return None
 
 
+def wrapped_shell_dir(case, body):
+    """A folder with a `corvane` that runs the real one through the shell text `body`, where
+    "$REAL" is the real program; for shells started in an environment of the test's making."""
+    folder = tempfile.mkdtemp(dir=case.desktop.home)
+    os.chmod(folder, 0o755)
+    path = os.path.join(folder, "corvane")
+    with open(path, "w") as f:
+        f.write(f"#!/bin/sh\nREAL={os.path.join(shell_module.BIN_DIR, 'corvane')}\n"
+                f"export REAL\n{body}\n")
+    os.chmod(path, 0o755)
+    return folder
+
+
+def start_wrapped(case, folder, **kw):
+    saved = shell_module.BIN_DIR
+    shell_module.BIN_DIR = folder
+    try:
+        return case.start_shell(**kw)  # waits for the console page to load and report
+    finally:
+        shell_module.BIN_DIR = saved
+
+
 class EngineConfinement(E2ECase):
     def data_folders(self):
         env = self.desktop.env
@@ -109,29 +133,42 @@ class EngineConfinement(E2ECase):
         if WITHOUT_SANDBOX in shell.log_tail(100000):
             self.skipTest("the sandbox cannot start on this machine: " + shell.log_tail(400))
         web = wait_until(lambda: web_processes(shell.proc.pid), 10, "the web process")[0]
+        # As root, bubblewrap needs no user namespace to make the others, and makes none (see
+        # the next case for a user's shell).
         kinds = ["mnt", "pid"] + (["user"] if os.geteuid() != 0 else [])
-        # As root, bubblewrap needs no user namespace to make the others, and makes none.
         for kind in kinds:
             self.assertNotEqual(namespace(shell.proc.pid, kind), namespace(web, kind), kind)
         self.assertEqual(2, seccomp(web), "the web process runs under a seccomp filter")
 
-    def test_where_the_sandbox_cannot_start_the_console_is_still_shown(self):
+    def test_a_users_web_process_has_its_own_user_namespace_too(self):
         if os.geteuid() != 0:
-            self.skipTest("needs root to hide bubblewrap in a mount namespace of its own")
+            self.skipTest("this user's shell was checked by the case before")
+        home = tempfile.mkdtemp(dir="/tmp", prefix="corvane-e2e-nobody-")
+        self.addCleanup(shutil.rmtree, home, True)
+        os.chown(home, 65534, 65534)
+        self.desktop.x(["xhost", "+si:localuser:nobody"])
+        folder = wrapped_shell_dir(self, (
+            f"exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME={home} "
+            f"XDG_DATA_HOME={home}/data XDG_CACHE_HOME={home}/cache XDG_CONFIG_HOME={home}/config "
+            f"XDG_RUNTIME_DIR={home} CORVANE_LOG=info \"$REAL\" \"$@\""))
+        shell = start_wrapped(self, folder)
+        if WITHOUT_SANDBOX in shell.log_tail(100000):
+            self.skipTest("the sandbox cannot start on this machine: " + shell.log_tail(400))
+        web = wait_until(lambda: web_processes(shell.proc.pid), 10, "the web process")[0]
+        for kind in ("user", "mnt", "pid"):
+            self.assertNotEqual(namespace(shell.proc.pid, kind), namespace(web, kind), kind)
+        self.assertEqual(2, seccomp(web))
+
+    def test_where_the_sandbox_cannot_start_the_console_is_still_shown(self):
+        if os.geteuid() != 0 or subprocess.run(
+                ["unshare", "--mount", "sh", "-c", "mount --bind /bin/false /usr/bin/bwrap"],
+                capture_output=True).returncode != 0:
+            self.skipTest("needs root and mount namespaces to hide bubblewrap from one shell")
         # A machine whose bubblewrap fails: it is replaced by /bin/false for this shell only.
-        wrapper_dir = tempfile.mkdtemp(dir=self.desktop.home)
-        real = os.path.join(shell_module.BIN_DIR, "corvane")
-        with open(os.path.join(wrapper_dir, "corvane"), "w") as f:
-            f.write("#!/bin/sh\nexec unshare --mount sh -c "
-                    "'mount --bind /bin/false /usr/bin/bwrap && exec \"$0\" \"$@\"' "
-                    f"{real} \"$@\"\n")
-        os.chmod(os.path.join(wrapper_dir, "corvane"), 0o755)
-        saved = shell_module.BIN_DIR
-        shell_module.BIN_DIR = wrapper_dir
-        try:
-            shell = self.start_shell()  # waits for the console page to load and report
-        finally:
-            shell_module.BIN_DIR = saved
+        folder = wrapped_shell_dir(self, "exec unshare --mount sh -c "
+                                   "'mount --bind /bin/false /usr/bin/bwrap && exec \"$REAL\" "
+                                   "\"$@\"' sh \"$@\"")
+        shell = start_wrapped(self, folder)
         self.assertIn(WITHOUT_SANDBOX, shell.log_tail(100000))
         self.server.command("setwndtitle,still%20here")
         wait_until(lambda: shell.window.title() == "still here", 5, "a command from the page")
