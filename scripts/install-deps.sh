@@ -10,7 +10,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev libgdk-pixbuf-2.0-dev
   libx11-dev libxi-dev libxss-dev
   xvfb xauth openbox xfwm4 mutter dbus dbus-x11 dunst trayer xdotool x11-utils procps
-  libgl1-mesa-dri glib-networking
+  libgl1-mesa-dri glib-networking bubblewrap xdg-dbus-proxy
   python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 imagemagick
   libwayland-dev wayland-protocols plasma-wayland-protocols
   mutter sway xwayland wtype x11-xserver-utils

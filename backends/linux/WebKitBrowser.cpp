@@ -1,11 +1,15 @@
 #include "WebKitBrowser.h"
 
 #include <memory>
+#include <utility>
 
 #include "AddressText.h"
 #include "ExternalLinks.h"
+#include "NavigationSender.h"
 #include "TextConversion.h"
+#include "WebsiteData.h"
 #include "base/Failure.h"
+#include "base/Log.h"
 #include "common/Twips.h"
 
 namespace corvane::linuxwin {
@@ -56,7 +60,7 @@ bool IsJavaScript(std::u16string_view language) {
 WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t left,
                              std::int32_t top, std::int32_t width, std::int32_t height)
     : m_relay(relay), m_layout(layout), m_width(width), m_height(height) {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebContext* context = ConsoleWebContext();
   // One application on one site: a moderate cache, not a general browser's.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   WebKitSettings* settings = ChosenSettings();
@@ -102,6 +106,13 @@ void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view lan
   WebKitWebView& view = Alive();
   if (!IsJavaScript(language)) throw Failure("unknown script language");
   if (!m_hasDocument) throw Failure("no document");
+
+  if (m_waitingScripts >= kMaxWaitingScripts) {
+    log::Warning("script.nesting", "a script call was dropped: too many others still wait");
+    throw Failure("too many script calls waiting");
+  }
+  ++m_waitingScripts;
+  const std::unique_ptr<int, void (*)(int*)> waiting(&m_waitingScripts, [](int* n) { --*n; });
 
   auto call = std::make_shared<ScriptCall>();
   const std::string script = ToUtf8(code);
@@ -149,7 +160,7 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   if (browser.m_recovery->DecidesHere(decision, address)) return TRUE;
   // The handler may unload the window and with it this view; keep the decision alive.
   g_object_ref(decision);
-  const bool cancel = browser.RaiseBeforeNavigate(address);
+  const bool cancel = browser.RaiseBeforeNavigate(address, action);
   const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
   if (cancel || newWindow)
     webkit_policy_decision_ignore(decision);
@@ -161,11 +172,16 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   return TRUE;
 }
 
-bool WebKitBrowser::RaiseBeforeNavigate(const std::string& address) {
+bool WebKitBrowser::RaiseBeforeNavigate(const std::string& address,
+                                        WebKitNavigationAction* action) {
   // The page's own text: the engine escaped its non-ASCII characters.
   const std::u16string url = ToUtf16(UnescapeNonAscii(address));
   bool cancel = false;
+  // A command may pump events and so decide another navigation inside this one.
+  const std::u16string outerSender =
+      std::exchange(m_sender, ToUtf16(NavigationSenderOf(action).c_str()));
   m_relay.Raise([&](platform::FormEvents& events) { events.wb_BeforeNavigate2(url, cancel); });
+  if (!m_destroyed) m_sender = outerSender;
   return cancel;
 }
 
@@ -173,18 +189,23 @@ GtkWidget* WebKitBrowser::OnCreate(WebKitWebView*, WebKitNavigationAction* actio
   // A script's window.open comes here without a policy decision; it is decided the same way.
   const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string address = requested ? requested : "";
-  if (!static_cast<WebKitBrowser*>(self)->RaiseBeforeNavigate(address))
+  if (!static_cast<WebKitBrowser*>(self)->RaiseBeforeNavigate(address, action))
     OpenInDefaultProgram(address);
   return nullptr;
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebKitBrowser*>(self)->m_hasDocument = true;
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& browser = *static_cast<WebKitBrowser*>(self);
+  browser.m_hasDocument = true;
+  browser.m_documentUri = ToUtf16(webkit_web_view_get_uri(browser.View()));
 }
 
 void WebKitBrowser::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                         gpointer self) {
-  static_cast<WebKitBrowser*>(self)->m_hasDocument = false;
+  auto& browser = *static_cast<WebKitBrowser*>(self);
+  browser.m_hasDocument = false;
+  browser.m_documentUri.clear();
 }
 
 }  // namespace corvane::linuxwin

@@ -20,6 +20,9 @@ class WebKitBrowser final : public platform::Browser {
  public:
   // Longest wait for a script call to come back.
   static constexpr int kScriptTimeoutMs = 5000;
+  // Most script calls waiting at once, each in a loop nested in the one before: a call beyond
+  // them is dropped (and logged) rather than nesting the stack without bound.
+  static constexpr int kMaxWaitingScripts = 8;
 
   WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t left, std::int32_t top,
                 std::int32_t width, std::int32_t height);
@@ -34,6 +37,8 @@ class WebKitBrowser final : public platform::Browser {
   void Navigate2(const std::u16string& url) override;
   void ExecScript(std::u16string_view code, std::u16string_view language) override;
   std::u16string LocationURL() override;
+  std::u16string NavigationSender() override { return m_sender; }
+  std::u16string DocumentURL() override { return m_documentUri; }
   float Width() override { return static_cast<float>(m_width); }
   float Height() override { return static_cast<float>(m_height); }
   void Move(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;
@@ -45,7 +50,7 @@ class WebKitBrowser final : public platform::Browser {
                                  WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   // Raises the before-navigate event for `address`; true when it was cancelled.
-  bool RaiseBeforeNavigate(const std::string& address);
+  bool RaiseBeforeNavigate(const std::string& address, WebKitNavigationAction* action);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
@@ -55,6 +60,9 @@ class WebKitBrowser final : public platform::Browser {
   std::unique_ptr<BrowserRecovery> m_recovery;
   std::int32_t m_width, m_height;  // twips, as last placed
   bool m_hasDocument = false;
+  int m_waitingScripts = 0;
+  std::u16string m_sender;       // of the navigation being decided now
+  std::u16string m_documentUri;  // of the main frame's committed document
   bool m_destroyed = false;
 };
 

@@ -337,6 +337,10 @@ std::u16string WebBrowserHost::LocationURL() {
   return url.text();
 }
 
+std::u16string WebBrowserHost::DocumentURL() {
+  return LocationURL();
+}
+
 float WebBrowserHost::Width() {
   return static_cast<float>(ToTwips(m_place.right - m_place.left));
 }

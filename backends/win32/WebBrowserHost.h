@@ -34,6 +34,11 @@ class WebBrowserHost final : public platform::Browser {
   void Navigate2(const std::u16string& url) override;
   void ExecScript(std::u16string_view code, std::u16string_view language) override;
   std::u16string LocationURL() override;
+  // The browser object tells its events nothing of the frame that started a navigation; the
+  // document the top frame shows stands for it, and the object's own zone and cross-domain
+  // rules keep other frames from reaching the top one.
+  std::u16string NavigationSender() override { return DocumentURL(); }
+  std::u16string DocumentURL() override;
   float Width() override;
   float Height() override;
   void Move(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,9 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   // bridge/CommandChannel.cpp
   // Carries out one command from a "[CMD]" address; the caller holds the failure trap.
   void RunCommand(const std::u16string& url);
+  // Whether the document at `address` is on an origin of the console (see bridge/SenderOrigin).
+  bool FromConsole(std::u16string_view address) const;
+  void RefusedSender(std::u16string_view sender);
 
   // tray/TrayIcon.cpp
   // Sends `message` to the shell with the call form of the record as it stands.
@@ -118,6 +122,7 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   ModuleHandle m_hShell32 = 0;
   ModuleHandle m_hExplorer = 0;
   std::shared_ptr<hooks::ClsWndHook> m_hook;
+  std::set<std::u16string> m_refusedOrigins;  // named in the log once each
 };
 
 }  // namespace corvane

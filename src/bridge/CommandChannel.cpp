@@ -1,9 +1,12 @@
 #include "app/Client.h"
+#include "app/StartAddress.h"
 #include "base/Guard.h"
+#include "base/Log.h"
 #include "bridge/CommandAddress.h"
 #include "bridge/CommandFields.h"
 #include "bridge/CommandTable.h"
 #include "bridge/Conversions.h"
+#include "bridge/SenderOrigin.h"
 
 namespace corvane {
 
@@ -15,8 +18,38 @@ void Client::wb_BeforeNavigate2(const std::u16string& url, bool& cancel) {
     if (bridge::IsLocalDrivePath(url)) cancel = true;
     if (!bridge::CommandText(url)) return;
     cancel = true;
+    std::u16string sender;
+    guarded([&] { sender = m_controls.wb.NavigationSender(); });
+    if (!FromConsole(sender)) {
+      RefusedSender(sender);
+      return;
+    }
     RunCommand(url);
   });
+}
+
+bool Client::FromConsole(std::u16string_view address) const {
+  return bridge::IsAllowedSender(
+      address, bridge::AllowedOrigins(m_url, app::DefaultLoginAddress(), CORVANE_TRUSTED_ORIGINS));
+}
+
+void Client::RefusedSender(std::u16string_view sender) {
+  // Once per origin, for a bounded number of origins: a hostile page may send thousands from
+  // as many host names as it likes. The origin is no secret; the command (an access code, a
+  // balloon's text) may be, so it is not written.
+  constexpr std::size_t kOriginsNamed = 32;
+  const std::u16string origin = bridge::OriginOf(sender).value_or(u"unknown");
+  const std::string text(origin.begin(), origin.end());  // an origin is ASCII
+  if (m_refusedOrigins.count(origin) != 0) return;
+  if (m_refusedOrigins.size() >= kOriginsNamed) {
+    log::Warning("command.sender",
+                 "commands from further origins that are not the console were "
+                 "ignored");
+    return;
+  }
+  m_refusedOrigins.insert(origin);
+  log::Warning("command.sender." + text,
+               "a command from " + text + ", which is not the console, was ignored");
 }
 
 void Client::RunCommand(const std::u16string& url) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/Client.h"
+#include "base/Failure.h"
+#include "base/Log.h"
 
 namespace corvane {
 
@@ -63,6 +65,13 @@ std::u16string EscapeForScriptLiteral(std::u16string_view text) {
 }  // namespace bridge
 
 void Client::RunPageScript(std::u16string_view script) {
+  // Idle times and screen captures are the console's alone: a page the agent followed a link to
+  // gets none of them. Without any document the browser's own call fails as it always did.
+  const std::u16string document = m_controls.wb.DocumentURL();
+  if (!document.empty() && !FromConsole(document)) {
+    log::Debug("script.origin", "a script call was skipped: the page is not the console's");
+    throw Failure("the page is not the console's");
+  }
   // The browser reads the document and its script object afresh on every call.
   m_controls.wb.ExecScript(script, bridge::kScriptLanguage);
 }

@@ -22,6 +22,14 @@ class Browser {
   // The address of the page now shown.
   virtual std::u16string LocationURL() = 0;
 
+  // While the before-navigate event runs: the address or origin of the document that started
+  // that navigation, as the engine tells it; empty when it cannot tell (a redirect, no referrer).
+  virtual std::u16string NavigationSender() = 0;
+
+  // The address of the document the main frame shows now (not one still loading); empty when
+  // there is none.
+  virtual std::u16string DocumentURL() = 0;
+
   // The control's size in twips.
   virtual float Width() = 0;
   virtual float Height() = 0;

@@ -239,6 +239,10 @@ class FakeBrowser : public platform::Browser {
     s.log.Call("wb.LocationURL");
     return s.locationURL;
   }
+  std::u16string NavigationSender() override { return s.navigationSender; }
+  std::u16string DocumentURL() override {
+    return s.documentLoaded ? s.documentURL : std::u16string();
+  }
   float Width() override {
     s.log.Call("wb.Width");
     return s.wbWidth;

@@ -71,6 +71,11 @@ struct FakeState {
   float wbWidth = design::kBrowserWidth, wbHeight = design::kBrowserHeight;
   std::u16string locationURL;
   bool documentLoaded = false;
+  // Who started the navigation being decided, as the engine tells it, and the address of the
+  // document shown while documentLoaded: the console's own page unless a test says otherwise
+  // (an empty sender: the engine could not tell).
+  std::u16string navigationSender = u"http://console.corvane.example/desk/index.php";
+  std::u16string documentURL = u"http://console.corvane.example/desk/index.php";
   bool raiseNavigationEvents = true;    // Navigate2 raises the before-navigate event first
   std::vector<std::u16string> scripts;  // every script run, in order
 

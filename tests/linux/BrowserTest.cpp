@@ -173,5 +173,41 @@ TEST_F(BrowserTest, MoveSizesTheViewInTwips) {
   }));
 }
 
+TEST_F(BrowserTest, ScriptCallsMadeWhileOthersWaitNestOnlySoDeep) {
+  // Each script's message arrives while its call still waits, and the handler makes the next
+  // call from there: one nested wait more each time, until the limit drops a call.
+  struct Nesting {
+    WebKitBrowser* wb;
+    int calls = 0;
+    int dropped = 0;
+  } nesting{&backend->wb};
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(backend->wb.View());
+  ASSERT_TRUE(webkit_user_content_manager_register_script_message_handler(content, "nest"));
+  static constexpr char16_t kScript[] = u"window.webkit.messageHandlers.nest.postMessage(1);";
+  g_signal_connect(content, "script-message-received::nest",
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer p) {
+                     auto& n = *static_cast<Nesting*>(p);
+                     if (n.dropped > 0) return;
+                     try {
+                       ++n.calls;
+                       n.wb->ExecScript(kScript, u"JavaScript");
+                     } catch (const Failure&) {
+                       --n.calls;
+                       ++n.dropped;
+                     }
+                   }),
+                   &nesting);
+  LoadIndex();
+  ++nesting.calls;
+  backend->wb.ExecScript(kScript, u"JavaScript");
+  EXPECT_EQ(nesting.calls, WebKitBrowser::kMaxWaitingScripts);
+  EXPECT_EQ(nesting.dropped, 1);
+  // Once they have all come back, calls go through again.
+  nesting.dropped = 1;  // no more nesting from the handler
+  EXPECT_NO_THROW(backend->wb.ExecScript(u"document.title='after'", u"JavaScript"));
+  EXPECT_TRUE(WaitUntil([&] { return Title() == "after"; }));
+  g_signal_handlers_disconnect_by_data(content, &nesting);
+}
+
 }  // namespace
 }  // namespace corvane::linuxwin::test

@@ -12,12 +12,23 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "app/ClientDesign.h"
 
 namespace corvane::linuxwin::test {
 namespace {
+
+// The engine keeps website data under the XDG folders: the tests' own beside the test program
+// (they run one at a time), not the user's; set before GLib first reads where they are.
+const bool kPrivateXdg = [] {
+  const std::filesystem::path root =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "test-xdg";
+  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+  return true;
+}();
 
 Display* X() {
   return gdk_x11_display_get_xdisplay(gdk_display_get_default());

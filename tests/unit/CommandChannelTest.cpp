@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Client.h"
+#include "base/Failure.h"
+#include "base/LogForTests.h"
 #include "bridge/CommandTable.h"
 #include "fake/FakePlatform.h"
 #include "unit/ClientTestSupport.h"
@@ -381,6 +384,77 @@ TEST_P(ExitTest, UnloadsEveryWindow) {
 INSTANTIATE_TEST_SUITE_P(Verbs, ExitTest,
                          ::testing::Values(ExitCase{u"[CMD]exit"}, ExitCase{u"[CMD]QUIT"},
                                            ExitCase{u"[CMD]quit,ignored"}));
+
+// --- Who may send ---
+
+struct SenderCommandCase {
+  std::u16string_view sender;
+  bool carriedOut;
+};
+
+void PrintTo(const SenderCommandCase& c, std::ostream* os) {
+  *os << fake::Utf8(c.sender);
+}
+
+class SenderCheckTest : public CommandChannelTest,
+                        public ::testing::WithParamInterface<SenderCommandCase> {};
+
+TEST_P(SenderCheckTest, OnlyTheConsolesOriginsDriveTheShellAndEveryCommandStaysCancelled) {
+  testing::Access::url(client()) = u"http://127.0.0.1:8765/start?v=vista&ver=107";
+  fake.navigationSender = std::u16string(GetParam().sender);
+  for (std::u16string_view command :
+       {u"[CMD]setwndtitle,T", u"[CMD]telecontrol,123", u"[CMD]exit", u"[CMD]snapshot,a,,,0,1"}) {
+    // The target is the console's own address whoever sends it: it proves nothing.
+    EXPECT_TRUE(fake.Navigate(u"http://127.0.0.1:8765/desk/" + std::u16string(command)));
+  }
+  if (GetParam().carriedOut) {
+    EXPECT_EQ(fake.caption, u"T");
+    EXPECT_TRUE(Logged("Forms()"));
+  } else {
+    EXPECT_EQ(fake.caption, u"Old caption");
+    EXPECT_TRUE(fake.log.Lines().empty()) << fake.log.Lines().front();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, SenderCheckTest,
+    ::testing::Values(SenderCommandCase{u"http://127.0.0.1:8765/desk/index.html", true},
+                      SenderCommandCase{u"http://127.0.0.1:8765/", true},
+                      SenderCommandCase{u"http://console.corvane.example/login.php", true},
+                      SenderCommandCase{u"http://localhost:8765/desk/index.html", false},
+                      SenderCommandCase{u"http://127.0.0.1:9999/", false},
+                      SenderCommandCase{u"https://127.0.0.1:8765/", false},
+                      SenderCommandCase{u"null", false}, SenderCommandCase{u"", false}));
+
+TEST_F(CommandChannelTest, EachRefusedOriginIsLoggedOnceAndOnlySoManyByName) {
+  std::vector<std::string> lines;
+  log::ResetForTests();
+  log::SetThreshold(log::Level::Warning);
+  log::SetSink({[&](log::Level, std::string_view line) { lines.emplace_back(line); },
+                [] { return std::chrono::steady_clock::time_point{}; }});
+  for (int i = 0; i < 40; ++i) {
+    const std::string host = "http://h" + std::to_string(i) + ".example/";
+    fake.navigationSender = std::u16string(host.begin(), host.end());
+    Navigate(u"[CMD]telecontrol,SECRET");
+    Navigate(u"[CMD]telecontrol,SECRET");
+  }
+  log::ResetForTests();
+  ASSERT_EQ(lines.size(), 33u);
+  EXPECT_NE(lines[0].find("http://h0.example:80"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[31].find("http://h31.example:80"), std::string::npos) << lines[31];
+  EXPECT_NE(lines[32].find("further origins"), std::string::npos) << lines[32];
+  for (const std::string& line : lines) EXPECT_EQ(line.find("SECRET"), std::string::npos);
+}
+
+TEST_F(CommandChannelTest, AScriptCallReachesOnlyAPageOfTheConsole) {
+  fake.documentLoaded = true;
+  fake.documentURL = u"http://elsewhere.example/article.html";
+  EXPECT_THROW(client().RunPageScript(u"try{setIdleTime(1);}catch(e){}"), Failure);
+  EXPECT_TRUE(fake.scripts.empty());
+  fake.documentURL = u"http://console.corvane.example/desk/index.php";
+  client().RunPageScript(u"try{setIdleTime(1);}catch(e){}");
+  EXPECT_EQ(fake.scripts.size(), 1u);
+}
 
 }  // namespace
 }  // namespace corvane

@@ -1,11 +1,26 @@
 #include "desk/DeskShell.h"
 
+#include "base/Log.h"
 #include "desk/IconSizes.h"
 #include "desk/ProgramStart.h"
 #include "desk/TrayRecord.h"
 #include "desk/Utf8.h"
 
 namespace corvane::linuxdesk {
+namespace {
+
+// GDBus raises SIGTERM when the process's shared session bus connection closes (its daemon
+// ended). That would end the shell with the tray; it costs the tray and balloons only.
+void KeepRunningWhenTheBusGoes(GDBusConnection* bus) {
+  g_dbus_connection_set_exit_on_close(bus, FALSE);
+  g_signal_connect(bus, "closed", G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer) {
+                     log::Error("bus.closed",
+                                "the session bus went away: no tray icon or balloons from now on");
+                   }),
+                   nullptr);
+}
+
+}  // namespace
 
 DeskShell::DeskShell(WindowSide& window, Icons& icons, platform::CodePage& codePage)
     : m_window(window), m_icons(icons), m_codePage(codePage) {}
@@ -25,6 +40,7 @@ void DeskShell::Connect() {
   // Without a session bus there are no StatusNotifierItems and no notifications; the tray
   // then falls back to XEmbed and balloons are dropped.
   m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (m_bus != nullptr) KeepRunningWhenTheBusGoes(m_bus);
   m_tray = std::make_unique<TrayIcons>(m_bus, m_window, m_icons);
   if (m_bus != nullptr) m_balloons = std::make_unique<Balloons>(m_bus);
 }

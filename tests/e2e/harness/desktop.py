@@ -87,8 +87,9 @@ class Desktop:
         return ":" + number
 
     def _start_bus(self, env):
-        proc, address = procs.spawn_bus(env)
+        proc, address = procs.spawn_quiet_bus(env, self.home)
         self._procs.append(proc)
+        self.bus_proc = proc  # for tests of a bus that goes away
         return address
 
     def _wm_running(self):

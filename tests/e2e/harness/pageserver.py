@@ -120,6 +120,15 @@ class PageServer:
         if path == "/poll":
             page = urllib.parse.parse_qs(urllib.parse.urlsplit(h.path).query).get("page", [""])
             return self._reply(h, 200, self._next_script(page[0]).encode(), "text/plain")
+        if path == "/redirect-command":
+            # A server that sends the browser on to a "[CMD]" address: /redirect-command?c=exit
+            # answers with a redirect to /[CMD]exit.
+            command = urllib.parse.parse_qs(urllib.parse.urlsplit(h.path).query).get("c", [""])
+            h.send_response(302)
+            h.send_header("Location", "/[CMD]" + command[0])
+            h.send_header("Content-Length", "0")
+            h.end_headers()
+            return
         if path == "/start":
             # Where the shell is usually started: it lands away from its start address, so a
             # close hides the window instead of ending the program.

@@ -30,20 +30,6 @@ BACKEND_NAME = "org.freedesktop.impl.portal.desktop.corvanetest"
 PORTAL_NAME = "org.freedesktop.portal.Desktop"
 TEST_DESKTOP = "corvanetest"  # XDG_CURRENT_DESKTOP, matched by the backend's UseIn=
 
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={dir}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
 # What the shell is told about its session: a Wayland one, on the test desktop.
 WAYLAND_SESSION = {"XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": TEST_DESKTOP,
                    "CORVANE_LOG": "debug"}
@@ -54,19 +40,7 @@ def available():
 
 
 class QuietBusDesktop(Desktop):
-    """A test desktop whose session bus starts no service by itself."""
-
-    def _start_bus(self, env):
-        config = os.path.join(self.home, "bus.conf")
-        with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(dir=env["XDG_RUNTIME_DIR"]))
-        proc = procs.spawn(["dbus-daemon", f"--config-file={config}", "--nofork",
-                            "--nopidfile", "--print-address=1"], env=env, stdout=subprocess.PIPE)
-        self._procs.append(proc)
-        address = proc.stdout.readline().decode().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
-        return address
+    """A test desktop whose session bus starts no service by itself (as every one's does)."""
 
 
 class HeadlessMutter(QuietBusDesktop):

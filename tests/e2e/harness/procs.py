@@ -30,6 +30,31 @@ def spawn(argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, 
     return proc
 
 
+# A session bus that starts no service by itself: what a test needs it starts, so the machine's
+# own services (portals, above all) never come up behind a test.
+QUIET_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def spawn_quiet_bus(env, home):
+    """A session bus of QUIET_BUS_CONFIG; (process, address)."""
+    config = os.path.join(home, "bus.conf")
+    with open(config, "w") as f:
+        f.write(QUIET_BUS_CONFIG)
+    return spawn_bus(env, config)
+
+
 def spawn_bus(env, config=None):
     """A D-Bus session bus (the standard session configuration, or the file `config`); returns
     the process and the address it listens on."""

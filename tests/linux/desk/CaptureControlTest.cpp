@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 
 #include <optional>
 
@@ -91,8 +93,35 @@ TEST_F(CaptureControl, RegionArrivesLaterAsAPngDataUrlWithTheTag) {
   g_object_unref(image);
 }
 
+// A small red square on the screen for as long as it lives: a screen of windows that have not
+// painted yet is all one colour, which the control rightly takes for a failed capture.
+class PaintedSquare {
+ public:
+  PaintedSquare() : m_x(gdk_x11_display_get_xdisplay(gdk_display_get_default())) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0xff0000;  // the X server paints it on the map
+    m_window =
+        XCreateWindow(m_x, DefaultRootWindow(m_x), 0, 0, 40, 40, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(m_x, m_window);
+    XSync(m_x, False);
+  }
+  ~PaintedSquare() {
+    XDestroyWindow(m_x, m_window);
+    XSync(m_x, False);
+  }
+  PaintedSquare(const PaintedSquare&) = delete;
+  PaintedSquare& operator=(const PaintedSquare&) = delete;
+
+ private:
+  Display* m_x;
+  Window m_window;
+};
+
 TEST_F(CaptureControl, WholeScreenScaledToTheWidthAsked) {
   if (!testing::HasDisplay()) GTEST_SKIP() << "no X display";
+  const PaintedSquare square;
   GdkWindow* root = gdk_get_default_root_window();
   const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
   Put(u"50", u"", u"", u"200", false);

@@ -1,0 +1,29 @@
+#pragma once
+
+// Who may drive the shell: a "[CMD]" navigation is carried out, and a script is run in the page,
+// only for a document whose origin the console owns. Everything here is text in, text out.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::bridge {
+
+// The origin of an http or https address as "scheme://host:port": scheme and host lower-cased,
+// user information dropped, the scheme's default port written out. Any other address (file:,
+// about:, data:, a sandboxed document's "null", text that is no address) has no origin that can
+// be trusted, and gives nothing.
+std::optional<std::u16string> OriginOf(std::u16string_view address);
+
+// The origins of the start address and of the default console address, then those of
+// `configured` (addresses or origins separated by blanks, commas or semicolons); each once.
+std::vector<std::u16string> AllowedOrigins(std::u16string_view startAddress,
+                                           std::u16string_view defaultAddress,
+                                           std::u16string_view configured);
+
+// Whether the document at `senderAddress` (its address or its origin, as the engine reports
+// it; empty when the engine could not tell) is on one of `allowed`.
+bool IsAllowedSender(std::u16string_view senderAddress, const std::vector<std::u16string>& allowed);
+
+}  // namespace corvane::bridge
