@@ -40,9 +40,13 @@ class Item:
         self.owner = owner  # unique name of the connection behind it
         self.registered_at = time.monotonic()
         self.gone_at = None
-        # True when the item's name went away while its connection still existed, that is
-        # while the program behind it was still running.
-        self.removed_before_disconnect = None
+        self.released = None  # asks the host whether the owner released the name itself
+
+    @property
+    def removed_before_disconnect(self):
+        """True when the program released the item's name itself (a ReleaseName call of its
+        own), rather than losing it with its connection when it ended; None while it is there."""
+        return None if self.gone_at is None else self.released()
 
 
 class StatusNotifierHost(BusService):
@@ -52,6 +56,7 @@ class StatusNotifierHost(BusService):
     def __init__(self, bus_address, timeout=10):
         self._lock = threading.Lock()
         self._items = []
+        self._released = set()  # (unique name, well-known name) of every ReleaseName call seen
         super().__init__(bus_address, timeout)
 
     # -- the watcher's own thread --
@@ -62,14 +67,36 @@ class StatusNotifierHost(BusService):
         bus.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
                              "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE,
                              self._on_owner_changed)
+        # A monitor sees the calls themselves, so a name released on purpose is told from one
+        # lost when the program ended, whatever the order the two reach this thread in.
+        flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        self._monitor = Gio.DBusConnection.new_for_address_sync(self._address, flags, None, None)
+        self._monitor.add_filter(self._on_monitored)
+        self._monitor.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
+                                GLib.Variant("(asu)", (["type='method_call',member='ReleaseName'"], 0)),
+                                None, Gio.DBusCallFlags.NONE, 5000, None)
+
+    def _on_monitored(self, conn, message, incoming):
+        if not incoming or message.get_message_type() != Gio.DBusMessageType.METHOD_CALL:
+            return message  # the reply to BecomeMonitor, above all
+        if message.get_member() == "ReleaseName" and message.get_body() is not None:
+            with self._lock:
+                self._released.add((message.get_sender(), message.get_body().unpack()[0]))
+        # Dropped here: GDBus would answer a call it thinks is for it, and a monitor that sends
+        # anything is disconnected.
+        return None
 
     def _on_call(self, conn, sender, path, iface, method, params, invocation):
         if method == "RegisterStatusNotifierItem":
             (arg,) = params.unpack()
             service, item_path = (sender, arg) if arg.startswith("/") else (arg, "/StatusNotifierItem")
             owner = self._owner_of(service) or sender
+            item = Item(service, item_path, owner)
+            item.released = lambda: self._was_released(item)
             with self._lock:
-                self._items.append(Item(service, item_path, owner))
+                self._items.append(item)
             conn.emit_signal(None, "/StatusNotifierWatcher", WATCHER, "StatusNotifierItemRegistered",
                              GLib.Variant("(s)", (service + item_path,)))
             invocation.return_value(None)
@@ -97,8 +124,18 @@ class StatusNotifierHost(BusService):
             gone = [i for i in self._items if i.gone_at is None and name in (i.service, i.owner)]
         for item in gone:
             item.gone_at = time.monotonic()
-            item.removed_before_disconnect = (
-                item.service != item.owner and self._owner_of(item.owner) is not None)
+
+    def _was_released(self, item):
+        # The monitor's copy of the call and the bus's signal come on two connections: the
+        # call may be read a moment after the signal.
+        deadline = time.monotonic() + 1.0
+        while True:
+            with self._lock:
+                if (item.owner, item.service) in self._released:
+                    return True
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.02)
 
     def _owner_of(self, name):
         try:
