@@ -14,7 +14,7 @@
 
 #include "EventRelay.h"
 #include "WindowPlacement.h"
-#include "WindowProcedureTable.h"
+#include "WindowProcedures.h"
 #include "X11Queries.h"
 #include "common/FormUnload.h"
 #include "common/ResizeNotice.h"

@@ -4,15 +4,15 @@
 // application services and every system service the core reaches. The composition root hands
 // it to the core.
 
-#include "DesktopCalls.h"
+#include "Desktop.h"
 #include "EventRelay.h"
 #include "FormApplication.h"
 #include "FormControls.h"
 #include "MainWindow.h"
-#include "ProcedureCalls.h"
-#include "ScreenCapture.h"
-#include "ShellCalls.h"
-#include "WebBrowserHost.h"
+#include "WindowProcedures.h"
+#include "CaptureControl.h"
+#include "Shell.h"
+#include "Browser.h"
 #include "Win32.h"
 
 namespace corvane::win32 {

@@ -4,7 +4,7 @@
 
 #include "DeskTestSupport.h"
 #include "TrayTestSupport.h"
-#include "desk/DeskShell.h"
+#include "desk/Shell.h"
 
 namespace corvane::linuxdesk {
 namespace {

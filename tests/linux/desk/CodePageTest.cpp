@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desk/DeskServices.h"
-#include "desk/IconvCodePage.h"
+#include "desk/CodePage.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "desk/IconvCodePage.h"
+#include "desk/CodePage.h"
 #include "desk/TrayRecord.h"
 #include "tray/NotifyIconCallForm.h"
 

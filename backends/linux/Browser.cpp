@@ -1,4 +1,4 @@
-#include "WebKitBrowser.h"
+#include "Browser.h"
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ProcedureCalls.h"
+#include "WindowProcedures.h"
 
 #include <cstring>
 

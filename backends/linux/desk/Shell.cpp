@@ -1,4 +1,4 @@
-#include "desk/DeskShell.h"
+#include "desk/Shell.h"
 
 #include "base/Log.h"
 #include "desk/IconSizes.h"

@@ -1,4 +1,4 @@
-#include "WebBrowserHost.h"
+#include "Browser.h"
 
 // clang-format off
 #include <exdispid.h>

@@ -1,4 +1,4 @@
-#include "desk/IconvCodePage.h"
+#include "desk/CodePage.h"
 
 #include <iconv.h>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "WindowProcedureTable.h"
+#include "WindowProcedures.h"
 #include "base/Failure.h"
 
 namespace corvane::linuxwin {

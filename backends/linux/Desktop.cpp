@@ -1,4 +1,4 @@
-#include "X11Desktop.h"
+#include "Desktop.h"
 
 #include <gdk/gdkx.h>
 

@@ -1,4 +1,4 @@
-#include "WindowProcedureTable.h"
+#include "WindowProcedures.h"
 
 #include "base/Failure.h"
 

@@ -1,4 +1,4 @@
-#include "ShellCalls.h"
+#include "Shell.h"
 
 #include <cstring>
 
