@@ -38,16 +38,20 @@ std::vector<CaptureRegion> ShownWindows() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return shown;
   Display* x = gdk_x11_display_get_xdisplay(display);
+  // Windows come and go between the query and the look at each: a vanished one is no error.
+  gdk_x11_display_error_trap_push(display);
   Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(x, root, &root, &parent, &children, &count)) return shown;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
-        a.c_class == InputOutput)
-      shown.push_back({a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width});
+  if (XQueryTree(x, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
+          a.c_class == InputOutput)
+        shown.push_back({a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width});
+    }
+    if (children != nullptr) XFree(children);
   }
-  if (children != nullptr) XFree(children);
+  gdk_x11_display_error_trap_pop_ignored(display);
   return shown;
 }
 
