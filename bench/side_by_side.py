@@ -33,7 +33,6 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 PAGE = (HERE / "console.html").read_bytes()
-CLK_TCK = os.sysconf("SC_CLK_TCK")
 PR_SET_CHILD_SUBREAPER = 36
 # The shell's first client area; every candidate gets a window of that size.
 WIDTH, HEIGHT = 303, 202
@@ -99,13 +98,16 @@ def descendants(root):
     return found
 
 
-def cpu_ticks(pid):
+def cpu_ns(pid):
+    """CPU time of every thread of pid in ns, from the scheduler (finer than clock ticks)."""
+    total = 0
     try:
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime + stime
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
     except (OSError, IndexError, ValueError):
-        return 0
+        pass
+    return total
 
 
 def comm(pid):
@@ -115,14 +117,23 @@ def comm(pid):
         return "?"
 
 
-def pss_kb(pid):
+def memory_kb(pid):
+    """PSS and USS (private pages) of pid, in kB."""
+    pss = uss = 0
     try:
         for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
             if line.startswith("Pss:"):
-                return int(line.split()[1])
+                pss = int(line.split()[1])
+            elif line.startswith(("Private_Clean:", "Private_Dirty:")):
+                uss += int(line.split()[1])
     except OSError:
         pass
-    return 0
+    return pss, uss
+
+
+def tree_memory_mb(tree):
+    sizes = [memory_kb(p) for p in tree]
+    return sum(s[0] for s in sizes) / 1024, sum(s[1] for s in sizes) / 1024
 
 
 def switches(pid):
@@ -187,7 +198,7 @@ def measure(candidate, server, base, run, args, work):
             raise RuntimeError(f"{candidate.name}: no load report within 30 s (see {log.name})")
         sample = {"load_ms": (loaded - start) * 1000}
         tree = descendants(os.getpid())
-        sample["pss_load_mb"] = sum(pss_kb(p) for p in tree) / 1024
+        sample["pss_load_mb"], sample["uss_load_mb"] = tree_memory_mb(tree)
         if args.screenshot and candidate.name == "shell":
             time.sleep(0.3)
             window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "corvane"],
@@ -196,20 +207,20 @@ def measure(candidate, server, base, run, args, work):
                 subprocess.run(["import", "-window", window[0], args.screenshot], check=False)
         time.sleep(args.settle)
         tree = descendants(os.getpid())
-        before = {p: cpu_ticks(p) for p in tree}
+        before = {p: cpu_ns(p) for p in tree}
         wakes = switches(proc.pid)
         time.sleep(args.idle)
         tree = descendants(os.getpid())
-        after = {p: cpu_ticks(p) for p in tree}
+        after = {p: cpu_ns(p) for p in tree}
         per_process = {}
         for p, ticks in after.items():
             name = "main" if p == proc.pid else comm(p)
-            spent = (ticks - before.get(p, 0)) * 1000 / CLK_TCK
+            spent = (ticks - before.get(p, 0)) / 1e6
             per_process[name] = per_process.get(name, 0) + spent
         sample["cpu_ms"] = sum(per_process.values())
         sample["main_cpu_ms"] = per_process.get("main", 0)
         sample["wakeups_per_s"] = (switches(proc.pid) - wakes) / args.idle
-        sample["pss_idle_mb"] = sum(pss_kb(p) for p in tree) / 1024
+        sample["pss_idle_mb"], sample["uss_idle_mb"] = tree_memory_mb(tree)
         sample["processes"] = per_process
         return sample
     finally:
@@ -221,6 +232,8 @@ METRICS = [
     ("load_ms", "start to load (ms)", "{:.0f}"),
     ("pss_load_mb", "PSS at load (MB)", "{:.0f}"),
     ("pss_idle_mb", "PSS after idle (MB)", "{:.0f}"),
+    ("uss_load_mb", "private memory at load (MB)", "{:.0f}"),
+    ("uss_idle_mb", "private memory after idle (MB)", "{:.0f}"),
     ("cpu_ms", "idle CPU of the tree (ms)", "{:.0f}"),
     ("main_cpu_ms", "idle CPU of the main process (ms)", "{:.0f}"),
     ("wakeups_per_s", "main-thread wake-ups/s", "{:.1f}"),
@@ -252,7 +265,7 @@ def report(candidates, args):
     shell = by_name.get("shell")
     if shell is None:
         return
-    refs = [n for n in ("floor", "floor-nocomp", "chromium") if n in by_name]
+    refs = [n for n in ("floor", "floor-nocomp", "chromium", "shell-baseline") if n in by_name]
     if refs:
         print("\n| shell / … | " + " | ".join(refs) + " |")
         print("|---" * (len(refs) + 1) + "|")
@@ -290,6 +303,7 @@ def main():
     parser.add_argument("--settle", type=float, default=5,
                         help="s from the load report to the idle window (default 5)")
     parser.add_argument("--shell", default="build/bin/corvane")
+    parser.add_argument("--baseline", help="another build of the shell, run as shell-baseline")
     parser.add_argument("--floor", required=True, help="the built floor program")
     parser.add_argument("--only", help="comma-separated candidates to run")
     parser.add_argument("--screenshot", help="PNG of the shell's window just after load")
@@ -319,6 +333,9 @@ def main():
                                               f"--app={url}"]))
     else:
         print("chromium is not installed: skipping it (this script installs nothing)")
+    if args.baseline:
+        baseline = str(Path(args.baseline).resolve())
+        candidates.append(Candidate("shell-baseline", lambda url, _: [baseline, url]))
     candidates.append(Candidate("shell", lambda url, _: [shell, url]))
     if args.only:
         wanted = args.only.split(",")
