@@ -10,8 +10,9 @@ involuntary context switches). Then the ratios shell/floor and shell/Chromium, a
 
 Every candidate gets the same page bytes from a server of our own on 127.0.0.1; only the path
 differs (/r/<run>/console.html), so each load report names its run. The shell calls
-setIdleTime every 2 s, which changes one text node; the others are never called, so the
-shell's figures include that work and theirs do not.
+setIdleTime every 2 s, which changes one text node; the floors and Chromium are never called,
+so the shell's figures include that work and theirs do not, except floor-tick: the bare window
+with compositing off that makes the same call every 2 s through the engine's plain API.
 
 Run it through bench/side-by-side.sh, which starts the private desktop.
 """
@@ -265,7 +266,8 @@ def report(candidates, args):
     shell = by_name.get("shell")
     if shell is None:
         return
-    refs = [n for n in ("floor", "floor-nocomp", "chromium", "shell-baseline") if n in by_name]
+    refs = [n for n in ("floor", "floor-nocomp", "floor-tick", "chromium", "shell-baseline")
+            if n in by_name]
     if refs:
         print("\n| shell / … | " + " | ".join(refs) + " |")
         print("|---" * (len(refs) + 1) + "|")
@@ -320,6 +322,10 @@ def main():
     candidates = [
         Candidate("floor", lambda url, _: [floor, *size, url]),
         Candidate("floor-nocomp", lambda url, _: [floor, "--no-compositing", *size, url]),
+        # What the engine itself spends on the shell's 2-second script call and the text it
+        # changes, with the shell's compositing setting: the least the shell's tick can cost.
+        Candidate("floor-tick", lambda url, _: [floor, "--no-compositing", "--idle-tick", *size,
+                                                url]),
     ]
     chromium = shutil.which("chromium")
     if chromium:
