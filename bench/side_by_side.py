@@ -284,18 +284,21 @@ def report(candidates, args):
                        median(by_name["chromium"], "cpu_ms")))
     checks.append(("shell process idle CPU ≤ 50 ms per 20 s",
                    median(shell, "main_cpu_ms") * 20 / args.idle, 50))
-    checks.append(("main-thread wake-ups/s ≤ 1 + the tick's 0.5 (and its script call's)",
-                   median(shell, "wakeups_per_s"), None))
+    if "floor-tick" in by_name:
+        # The tick itself wakes the main thread several times (the engine's round trip and the
+        # repaint); floor-tick makes the same call, so the difference is what the shell adds.
+        checks.append(("main-thread wake-ups/s beyond floor-tick's ≤ 1",
+                       median(shell, "wakeups_per_s") - median(by_name["floor-tick"],
+                                                               "wakeups_per_s"), 1))
+        checks.append(("tree idle CPU ≤ floor-tick's (the engine's own cost of the tick)",
+                       median(shell, "cpu_ms"), median(by_name["floor-tick"], "cpu_ms")))
     if "floor" in by_name:
         checks.append(("start to load ≤ 0.9× floor", median(shell, "load_ms"),
                        0.9 * median(by_name["floor"], "load_ms")))
         checks.append(("PSS at load ≤ 0.6× floor", median(shell, "pss_load_mb"),
                        0.6 * median(by_name["floor"], "pss_load_mb")))
     for label, value, limit in checks:
-        if limit is None:
-            print(f"  {label}: {value:.2f} (read against the tick: see the README)")
-        else:
-            print(f"  {'met ' if value <= limit else 'MISSED'} {label}: {value:.1f} vs {limit:.1f}")
+        print(f"  {'met   ' if value <= limit else 'MISSED'} {label}: {value:.1f} vs {limit:.1f}")
 
 
 def main():
@@ -306,16 +309,27 @@ def main():
                         help="s from the load report to the idle window (default 5)")
     parser.add_argument("--shell", default="build/bin/corvane")
     parser.add_argument("--baseline", help="another build of the shell, run as shell-baseline")
-    parser.add_argument("--floor", required=True, help="the built floor program")
+    parser.add_argument("--floor", help="the built floor program")
     parser.add_argument("--only", help="comma-separated candidates to run")
     parser.add_argument("--screenshot", help="PNG of the shell's window just after load")
     parser.add_argument("--json", help="write every sample here")
     parser.add_argument("--verbose", action="store_true", help="CPU per process too")
+    parser.add_argument("--report", metavar="JSON", help="print the tables of a --json file again")
     args = parser.parse_args()
+    if args.report:
+        candidates = []
+        for name, samples in json.loads(Path(args.report).read_text()).items():
+            candidates.append(Candidate(name, None))
+            candidates[-1].samples = samples
+        args.rounds = max(len(c.samples) for c in candidates)
+        report(candidates, args)
+        return
 
     libc = ctypes.CDLL(None, use_errno=True)
     libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
+    if not args.floor:
+        parser.error("--floor is needed to measure")
     floor = str(Path(args.floor).resolve())
     shell = str(Path(args.shell).resolve())
     size = ["--size", f"{WIDTH}x{HEIGHT}"]

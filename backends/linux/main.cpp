@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
   // The window, its handle and the desk services are X11 things; under Wayland we run on
   // XWayland.
   gdk_set_allowed_backends("x11");
+  // The engine draws without compositing (see WebKitBrowser), so its DMA-BUF renderer is never
+  // used; probing for it still starts EGL in our process, a tenth of a second before the first
+  // page can load. Set before any thread starts; a value the user gave is kept.
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
   linuxwin::NameProgram();
   // GTK is not given the arguments: the command line belongs whole to the start address.
   if (!gtk_init_check(nullptr, nullptr)) {
