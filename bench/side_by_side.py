@@ -216,7 +216,9 @@ def measure(candidate, server, base, run, args, work):
         per_process = {}
         for p, ticks in after.items():
             name = "main" if p == proc.pid else comm(p)
-            spent = (ticks - before.get(p, 0)) / 1e6
+            # A thread that ends within the window takes its time along (the scheduler's
+            # figures are per live thread), which could make a process's sum go down.
+            spent = max(0.0, (ticks - before.get(p, 0)) / 1e6)
             per_process[name] = per_process.get(name, 0) + spent
         sample["cpu_ms"] = sum(per_process.values())
         sample["main_cpu_ms"] = per_process.get("main", 0)
@@ -320,6 +322,10 @@ def main():
         candidates = []
         for name, samples in json.loads(Path(args.report).read_text()).items():
             candidates.append(Candidate(name, None))
+            for sample in samples:  # runs saved before negative sums were held at 0
+                sample["processes"] = {k: max(0.0, v) for k, v in sample["processes"].items()}
+                sample["cpu_ms"] = sum(sample["processes"].values())
+                sample["main_cpu_ms"] = sample["processes"].get("main", 0)
             candidates[-1].samples = samples
         args.rounds = max(len(c.samples) for c in candidates)
         report(candidates, args)
