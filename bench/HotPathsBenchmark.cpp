@@ -1,5 +1,6 @@
-// The two procedures that run for every message of the main window and for every key event on
-// the desktop. Both must stay a keyed lookup or a few comparisons, whatever else is registered.
+// The procedures that run for every message of the main window, for every key event on the
+// desktop and for every navigation of the page. Each must stay a keyed lookup or a few
+// comparisons, whatever else is registered, and allocate nothing where nothing is to be done.
 
 #include <benchmark/benchmark.h>
 
@@ -7,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
+#include "app/Client.h"
+#include "fake/FakePlatform.h"
 #include "hooks/ClsWndHook.h"
 #include "hooks/WndHookManager.h"
 #include "hooks/WndHookManagerForTests.h"
 #include "keyboard/KeyBoardHookForTests.h"
-#include "keyboard/KeyBoardHookModule.h"
 
 namespace corvane {
 namespace {
@@ -62,8 +65,11 @@ void BM_SubWndProcUnregisteredMessage(benchmark::State& state) {
     hooks.push_back(hook);
   }
   const Handle last = static_cast<Handle>(state.range(0) * 4096);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(hooks::WndHookManager::SubWndProc(last, 0x0200, 0, 0));
+  {
+    bench::AllocationsPerOp allocations(state);
+    for (auto _ : state)
+      benchmark::DoNotOptimize(hooks::WndHookManager::SubWndProc(last, 0x0200, 0, 0));
+  }
   for (auto& hook : hooks) hook->DelWndHook();
   hooks::WndHookManager::ResetForTests();
 }
@@ -77,13 +83,46 @@ void BM_LowLevelKeyboardProcPlainKey(benchmark::State& state) {
   platform::KBDLLHOOKSTRUCT record{};
   record.vkCode = 'Q';
   const auto lParam = reinterpret_cast<LParam>(&record);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(keyboard::LowLevelKeyboardProc(0, platform::WM_KEYDOWN, lParam));
-    benchmark::DoNotOptimize(keyboard::LowLevelKeyboardProc(0, platform::WM_KEYUP, lParam));
+  {
+    bench::AllocationsPerOp allocations(state);
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(keyboard::LowLevelKeyboardProc(0, platform::WM_KEYDOWN, lParam));
+      benchmark::DoNotOptimize(keyboard::LowLevelKeyboardProc(0, platform::WM_KEYUP, lParam));
+    }
   }
   keyboard::ResetForTests();
 }
 BENCHMARK(BM_LowLevelKeyboardProcPlainKey);
+
+// The before-navigate event of a loaded main window, from the address the engine reports to
+// the Cancel it hands back: a page's own navigation (range 0) and a "[CMD]" address that sets
+// the hot-key letters (range 1).
+void BM_BeforeNavigate2(benchmark::State& state) {
+  hooks::WndHookManager::ResetForTests();
+  keyboard::ResetForTests();
+  {
+    fake::FakePlatform fake;
+    fake.raiseNavigationEvents = false;
+    Client client(fake.Wiring());
+    fake.Attach(client);
+    client.Form_Load();
+    const std::u16string url = state.range(0) == 0
+                                   ? u"http://console.example/chat/session.php?id=1234&tab=2"
+                                   : u"http://console.example/chat/[CMD]hotkey,Z,A";
+    {
+      bench::AllocationsPerOp allocations(state);
+      for (auto _ : state) {
+        bool cancel = false;
+        client.wb_BeforeNavigate2(url, cancel);
+        benchmark::DoNotOptimize(cancel);
+      }
+    }
+    fake.events = nullptr;
+  }
+  hooks::WndHookManager::ResetForTests();
+  keyboard::ResetForTests();
+}
+BENCHMARK(BM_BeforeNavigate2)->ArgName("command")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace corvane

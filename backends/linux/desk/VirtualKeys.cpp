@@ -98,17 +98,18 @@ bool IsExtendedKey(std::uint32_t vk) {
 }
 
 bool KeyMessages::AltDown() const {
-  return m_down.count(VK_LMENU) != 0 || m_down.count(VK_RMENU) != 0;
+  return m_down.test(VK_LMENU) || m_down.test(VK_RMENU);
 }
 
 std::optional<Msg> KeyMessages::Press(std::uint32_t vk) {
-  if (vk == 0) return std::nullopt;
-  m_down.insert(vk);
+  if (vk == 0 || vk >= m_down.size()) return std::nullopt;
+  m_down.set(vk);
   return AltDown() ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN;
 }
 
 std::optional<Msg> KeyMessages::Release(std::uint32_t vk) {
-  if (vk == 0 || m_down.erase(vk) == 0) return std::nullopt;
+  if (vk == 0 || vk >= m_down.size() || !m_down.test(vk)) return std::nullopt;
+  m_down.reset(vk);
   if (IsAlt(vk)) return platform::WM_KEYUP;
   return AltDown() ? platform::WM_SYSKEYUP : platform::WM_KEYUP;
 }

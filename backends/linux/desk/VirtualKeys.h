@@ -3,9 +3,9 @@
 // Key events of X turned into the low-level keyboard events of Windows: the virtual-key code
 // of a keysym, and the message a press or release becomes given the keys already down.
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
-#include <set>
 
 #include "base/Types.h"
 
@@ -31,7 +31,8 @@ class KeyMessages {
   bool AltDown() const;
 
  private:
-  std::set<std::uint32_t> m_down;
+  // Virtual-key codes are bytes; a fixed set keeps a key event free of allocation.
+  std::bitset<256> m_down;
 };
 
 }  // namespace corvane::linuxdesk

@@ -3,7 +3,9 @@
 namespace corvane::linuxdesk {
 
 // Xlib reads events ahead into its own queue, so "the fd is readable" alone would miss events
-// already queued; the source also counts as ready while that queue is not empty.
+// already queued; the source also counts as ready while that queue is not empty. Prepare and
+// check only look at that queue (no read from the socket): the poll on the fd tells when the
+// server sent something, and the dispatch reads it.
 struct XConnection::Source {
   GSource base;
   XConnection* owner;
@@ -14,14 +16,16 @@ namespace {
 
 gboolean Prepare(GSource* source, gint* timeout) {
   *timeout = -1;
-  auto* s = reinterpret_cast<XConnection::Source*>(source);
-  return XPending(s->owner->display()) > 0;
+  Display* display = reinterpret_cast<XConnection::Source*>(source)->owner->display();
+  // Requests still buffered must reach the server before the loop sleeps on its answer.
+  XFlush(display);
+  return XEventsQueued(display, QueuedAlready) > 0;
 }
 
 gboolean Check(GSource* source) {
   auto* s = reinterpret_cast<XConnection::Source*>(source);
   return (g_source_query_unix_fd(source, s->tag) & G_IO_IN) != 0 ||
-         XPending(s->owner->display()) > 0;
+         XEventsQueued(s->owner->display(), QueuedAlready) > 0;
 }
 
 }  // namespace

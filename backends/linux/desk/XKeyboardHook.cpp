@@ -187,16 +187,21 @@ class XKeyboardHook final : public platform::KeyboardHook {
   }
 
   void Call(Msg message, platform::KBDLLHOOKSTRUCT record) {
-    // A hook procedure may unhook itself or others; walk a copy and skip the removed.
-    const auto hooks = m_hooks;
-    for (const auto& [handle, proc] : hooks) {
-      if (m_hooks.count(handle) == 0) continue;
+    // A hook procedure may unhook itself or others, or hook anew: step by handle, looking the
+    // next one up after each call, so that none removed runs, and stop at the last handle there
+    // was, so that none set meanwhile runs for this event. No copy of the list per key event.
+    if (m_hooks.empty()) return;
+    const platform::HookHandle last = m_hooks.rbegin()->first;
+    for (auto next = m_hooks.begin(); next != m_hooks.end() && next->first <= last;) {
+      const platform::HookHandle handle = next->first;
+      const platform::CoreHookProc proc = next->second;
       platform::KBDLLHOOKSTRUCT copy = record;
       try {
         proc(platform::HC_ACTION, static_cast<WParam>(message), reinterpret_cast<LParam>(&copy));
       } catch (...) {
         // Must not unwind through the X event source.
       }
+      next = m_hooks.upper_bound(handle);
     }
   }
 
