@@ -31,6 +31,33 @@ class XEmbedTray : public ::testing::Test {
         "--SetDockType", "false", "--SetPartialStrut", "false", "--transparent", "false"});
   }
   XEmbedIcon* Icon() { return m_shell->tray()->FallbackOf({0x4242, 0}); }
+  // Adds the icon with the tip "Tip" and waits until the tray has laid it out.
+  void AddDockedIcon(testing::Record& r) {
+    r.uFlags = 1 | 2 | 4;
+    r.hIcon = m_icons->Load(u"1").handle;
+    r.tip = "Tip";
+    ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_ADD, r.Bytes()));
+    ASSERT_NE(Icon(), nullptr);
+    ASSERT_TRUE(SpinUntil([&] { return Icon()->IsEmbedded(); }, 10s));
+    // Until the tray has laid the icon out its place can still read -1, -1.
+    ASSERT_TRUE(
+        SpinUntil([&] { return Icon()->Geometry(x, y, w, h) && w > 0 && x >= 0 && y >= 0; }));
+  }
+  // Onto the icon, where it is now, from elsewhere: --sync waits for a motion, and an earlier
+  // run on this display may have left the pointer right there.
+  bool PointAtIcon() {
+    if (!Icon()->Geometry(x, y, w, h)) return false;
+    const std::string cx = std::to_string(x + w / 2), cy = std::to_string(y + h / 2);
+    return testing::RunTool({"xdotool", "mousemove", "0", "0"}) == 0 &&
+           testing::RunTool({"xdotool", "mousemove", "--sync", cx, cy}) == 0;
+  }
+  std::vector<LParam> MouseMessages() const {
+    std::vector<LParam> mouse;
+    for (const auto& m : m_window.messages) mouse.push_back(m.lParam);
+    return mouse;
+  }
+
+  int x = 0, y = 0, w = 0, h = 0;  // the icon's place, as last asked
 
   testing::RecordingWindow m_window;
   std::unique_ptr<Icons> m_icons = MakeIcons();
@@ -41,46 +68,69 @@ class XEmbedTray : public ::testing::Test {
 
 TEST_F(XEmbedTray, WithoutWatcherTheIconIsEmbeddedAndClicksBecomeMouseMessages) {
   testing::Record r;
-  r.uFlags = 1 | 2 | 4;
-  r.hIcon = m_icons->Load(u"1").handle;
-  r.tip = "Tip";
-  ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_ADD, r.Bytes()));
-  ASSERT_NE(Icon(), nullptr);
+  AddDockedIcon(r);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(m_shell->tray()->ItemOf({0x4242, 0}) == nullptr, !testing::HasSessionBus());
-  ASSERT_TRUE(SpinUntil([&] { return Icon()->IsEmbedded(); }, 10s));
-  int x = 0, y = 0, w = 0, h = 0;
-  // Until the tray has laid the icon out its place can still read -1, -1.
-  ASSERT_TRUE(SpinUntil([&] { return Icon()->Geometry(x, y, w, h) && w > 0 && x >= 0 && y >= 0; }));
-  // Onto the icon, where it is now, from elsewhere: --sync waits for a motion, and an earlier
-  // run on this display may have left the pointer right there.
-  auto pointAtIcon = [&] {
-    if (!Icon()->Geometry(x, y, w, h)) return false;
-    const std::string cx = std::to_string(x + w / 2), cy = std::to_string(y + h / 2);
-    return testing::RunTool({"xdotool", "mousemove", "0", "0"}) == 0 &&
-           testing::RunTool({"xdotool", "mousemove", "--sync", cx, cy}) == 0;
-  };
-  ASSERT_TRUE(pointAtIcon());
+  ASSERT_TRUE(PointAtIcon());
   testing::SpinFor(100ms);
   ASSERT_EQ(testing::RunTool({"xdotool", "click", "1"}), 0);
   ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 2; }));
   // Past the double-click time, and back on the icon in case another suite moved the pointer.
   testing::SpinFor(500ms);
-  ASSERT_TRUE(pointAtIcon());
+  ASSERT_TRUE(PointAtIcon());
   testing::SpinFor(100ms);
   ASSERT_EQ(testing::RunTool({"xdotool", "click", "3"}), 0);
   ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 4; }));
-  std::vector<LParam> mouse;
   for (const auto& m : m_window.messages) {
     EXPECT_EQ(m.msg, 2025);
     EXPECT_EQ(m.hWnd, 0x4242);
-    mouse.push_back(m.lParam);
   }
-  EXPECT_EQ(mouse, (std::vector<LParam>{513, 514, 516, 517}));
+  EXPECT_EQ(MouseMessages(), (std::vector<LParam>{513, 514, 516, 517}));
   EXPECT_EQ(m_window.messages[3].anchorX, x + w / 2);  // the menu opens where the click was
   EXPECT_EQ(m_window.messages[3].anchorY, y + h / 2);
 
   ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_DELETE, r.Bytes()));
   EXPECT_EQ(Icon(), nullptr);
+}
+
+TEST_F(XEmbedTray, HoveringShowsTheTipAndTwoQuickClicksAreADoubleClick) {
+  testing::Record r;
+  AddDockedIcon(r);
+  if (HasFatalFailure()) return;
+  // The tip is a popup window of its own, named by its text.
+  auto tipShown = [] {
+    return !testing::ToolOutput({"xdotool", "search", "--onlyvisible", "--name", "^Tip$"}).empty();
+  };
+  EXPECT_FALSE(tipShown());
+  ASSERT_TRUE(PointAtIcon());
+  EXPECT_TRUE(SpinUntil(tipShown, 5s));
+  // Well within the desktop's double-click time (GTK's default is 400 ms).
+  ASSERT_EQ(testing::RunTool({"xdotool", "click", "--repeat", "2", "--delay", "60", "1"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 4; }));
+  testing::SpinFor(100ms);
+  EXPECT_EQ(MouseMessages(), (std::vector<LParam>{513, 514, 515, 514}));
+  EXPECT_TRUE(SpinUntil([&] { return !tipShown(); }));  // a click puts the tip away
+  ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_DELETE, r.Bytes()));
+}
+
+TEST(XEmbedIconClicks, ASecondPressOfTheSameButtonSoonAndNearIsADoubleClick) {
+  XEmbedIcon::Clicks clicks(400, 5);
+  const struct {
+    int button;
+    std::uint32_t time;
+    int x, y, count;
+  } presses[] = {
+      {1, 1000, 10, 10, 1}, {1, 1400, 12, 13, 2},  // at the limits of time and distance
+      {1, 1500, 12, 13, 1},                        // the press after a double click starts over
+      {1, 1901, 12, 13, 1},                        // too late
+      {3, 2000, 12, 13, 1},                        // another button
+      {1, 2100, 12, 13, 1},                        // another button came between
+      {1, 2200, 18, 13, 1},                        // too far
+      {1, 2300, 18, 13, 2}, {1, 0xffffff00u, 0, 0, 1},
+      {1, 0x10, 0, 0, 2},  // the server's clock wrapped meanwhile
+  };
+  for (const auto& p : presses)
+    EXPECT_EQ(clicks.Press(p.button, p.time, p.x, p.y), p.count) << p.button << " " << p.time;
 }
 
 TEST_F(XEmbedTray, TheIconCountsAsShownWhileATrayHasItDocked) {
@@ -99,6 +149,9 @@ TEST_F(XEmbedTray, TheIconCountsAsShownWhileATrayHasItDocked) {
   EXPECT_TRUE(SpinUntil(shown, 10s));
   m_tray.reset();
   EXPECT_TRUE(SpinUntil([&] { return !shown(); }));
+  // Handed back when the tray ended, the icon goes into the next tray as well.
+  StartTray();
+  EXPECT_TRUE(SpinUntil(shown, 10s));
 }
 
 TEST(XEmbedIconMessages, ButtonsAndClicksMapToWindowsMouseMessages) {
