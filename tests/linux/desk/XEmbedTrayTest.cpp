@@ -1,6 +1,10 @@
 // The XEmbed fallback in a real XEmbed tray (trayer), on a bus without a watcher.
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
 
 #include "DeskTestSupport.h"
 #include "TrayTestSupport.h"
@@ -11,6 +15,23 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::SpinUntil;
+
+// How many colours the screen shows in a rectangle: one for an icon left unpainted.
+size_t ColoursOnScreen(int x, int y, int w, int h) {
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
+  if (shot == nullptr) return 0;
+  std::set<std::uint32_t> seen;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+  for (int row = 0; row < gdk_pixbuf_get_height(shot); ++row) {
+    for (int column = 0; column < gdk_pixbuf_get_width(shot); ++column) {
+      const guchar* p = pixels + row * stride + column * channels;
+      seen.insert(std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+    }
+  }
+  g_object_unref(shot);
+  return seen.size();
+}
 
 class XEmbedTray : public ::testing::Test {
  protected:
@@ -71,6 +92,8 @@ TEST_F(XEmbedTray, WithoutWatcherTheIconIsEmbeddedAndClicksBecomeMouseMessages) 
   AddDockedIcon(r);
   if (HasFatalFailure()) return;
   EXPECT_EQ(m_shell->tray()->ItemOf({0x4242, 0}) == nullptr, !testing::HasSessionBus());
+  // The picture is painted over the place the tray gave, not left a flat background.
+  EXPECT_TRUE(SpinUntil([&] { return ColoursOnScreen(x, y, w, h) > 4; })) << w << "x" << h;
   ASSERT_TRUE(PointAtIcon());
   testing::SpinFor(100ms);
   ASSERT_EQ(testing::RunTool({"xdotool", "click", "1"}), 0);
