@@ -276,7 +276,13 @@ void XEmbedIcon::Impl::OnEvent(XEvent& event) {
       break;
     }
     case DestroyNotify:
-      if (event.xdestroywindow.window == tray && tray != None) {
+      if (event.xdestroywindow.window == icon && icon != None) {
+        // A tray that kept no save set took the icon down with it when it went.
+        const Window old = tray;
+        icon = None;
+        Undock();
+        if (XGetSelectionOwner(display, selection) != old) Dock();
+      } else if (event.xdestroywindow.window == tray && tray != None) {
         Undock();
         Dock();  // a successor may own the selection already
       }

@@ -10,6 +10,11 @@
 #include "TrayTestSupport.h"
 #include "desk/DeskShell.h"
 
+// Last: Xlib's macros (None, Bool) would clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace corvane::linuxdesk {
 namespace {
 
@@ -32,6 +37,90 @@ size_t ColoursOnScreen(int x, int y, int w, int h) {
   g_object_unref(shot);
   return seen.size();
 }
+
+// A tray manager of the test's own that asks for its icons in a 32-bit visual, as compositing
+// panels do (trayer never does), and embeds the first one that asks to dock.
+class ArgbTray {
+ public:
+  ArgbTray() : m_display(XOpenDisplay(nullptr)) {
+    if (m_display == nullptr) return;
+    const int screen = DefaultScreen(m_display);
+    const Window root = RootWindow(m_display, screen);
+    XVisualInfo info{};
+    if (!XMatchVisualInfo(m_display, screen, 32, TrueColor, &info)) return;
+    m_visual = info.visual;
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.colormap = XCreateColormap(m_display, root, m_visual, AllocNone);
+    a.background_pixel = 0;
+    a.border_pixel = 0;
+    m_manager = XCreateWindow(m_display, root, 0, 0, 1, 1, 0, 32, InputOutput, m_visual,
+                              CWOverrideRedirect | CWColormap | CWBackPixel | CWBorderPixel, &a);
+    m_container = XCreateWindow(m_display, root, 300, 200, 24, 24, 0, 32, InputOutput, m_visual,
+                                CWOverrideRedirect | CWColormap | CWBackPixel | CWBorderPixel, &a);
+    const auto id = static_cast<unsigned long>(XVisualIDFromVisual(m_visual));
+    XChangeProperty(m_display, m_manager, Intern("_NET_SYSTEM_TRAY_VISUAL"), XA_VISUALID, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
+    const Atom selection = Intern(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str());
+    XSetSelectionOwner(m_display, selection, m_manager, CurrentTime);
+    if (XGetSelectionOwner(m_display, selection) != m_manager) return;
+    XClientMessageEvent announce{};
+    announce.type = ClientMessage;
+    announce.window = root;
+    announce.message_type = Intern("MANAGER");
+    announce.format = 32;
+    announce.data.l[0] = CurrentTime;
+    announce.data.l[1] = static_cast<long>(selection);
+    announce.data.l[2] = static_cast<long>(m_manager);
+    XSendEvent(m_display, root, False, StructureNotifyMask, reinterpret_cast<XEvent*>(&announce));
+    XFlush(m_display);
+    m_ready = true;
+  }
+  ~ArgbTray() {
+    if (m_display != nullptr) XCloseDisplay(m_display);
+  }
+  bool ready() const { return m_ready; }
+  VisualID visualId() const { return XVisualIDFromVisual(m_visual); }
+
+  // Takes in the icon once it asked to dock; false while none did.
+  Window Embedded() {
+    while (m_icon == None && XPending(m_display) > 0) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+      if (event.type == ClientMessage && event.xclient.window == m_manager &&
+          event.xclient.message_type == Intern("_NET_SYSTEM_TRAY_OPCODE") &&
+          event.xclient.data.l[1] == 0)
+        Embed(static_cast<Window>(event.xclient.data.l[2]));
+    }
+    return m_icon;
+  }
+  Display* display() const { return m_display; }
+
+ private:
+  Atom Intern(const char* name) { return XInternAtom(m_display, name, False); }
+  void Embed(Window icon) {
+    m_icon = icon;
+    XReparentWindow(m_display, icon, m_container, 0, 0);
+    XResizeWindow(m_display, icon, 24, 24);
+    XMapWindow(m_display, icon);
+    XMapWindow(m_display, m_container);
+    XClientMessageEvent notify{};
+    notify.type = ClientMessage;
+    notify.window = icon;
+    notify.message_type = Intern("_XEMBED");
+    notify.format = 32;
+    notify.data.l[0] = CurrentTime;
+    notify.data.l[1] = 0;  // XEMBED_EMBEDDED_NOTIFY
+    notify.data.l[3] = static_cast<long>(m_container);
+    XSendEvent(m_display, icon, False, NoEventMask, reinterpret_cast<XEvent*>(&notify));
+    XFlush(m_display);
+  }
+
+  Display* m_display;
+  Visual* m_visual = nullptr;
+  Window m_manager = None, m_container = None, m_icon = None;
+  bool m_ready = false;
+};
 
 class XEmbedTray : public ::testing::Test {
  protected:
@@ -133,6 +222,36 @@ TEST_F(XEmbedTray, HoveringShowsTheTipAndTwoQuickClicksAreADoubleClick) {
   testing::SpinFor(100ms);
   EXPECT_EQ(MouseMessages(), (std::vector<LParam>{513, 514, 515, 514}));
   EXPECT_TRUE(SpinUntil([&] { return !tipShown(); }));  // a click puts the tip away
+  ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_DELETE, r.Bytes()));
+}
+
+TEST_F(XEmbedTray, ATrayThatAsksForAnArgbVisualGetsTheIconInIt) {
+  m_tray.reset();
+  ASSERT_TRUE(SpinUntil([] { return !testing::HasXEmbedTray(); }));
+  testing::Record r;
+  r.uFlags = 1 | 2 | 4;
+  r.hIcon = m_icons->Load(u"1").handle;
+  ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_ADD, r.Bytes()));
+  ArgbTray tray;
+  if (!tray.ready()) GTEST_SKIP() << "no 32-bit visual on this display";
+  ASSERT_TRUE(SpinUntil([&] { return tray.Embedded() != None; }, 10s));
+  ASSERT_TRUE(SpinUntil([&] { return Icon()->IsEmbedded(); }, 5s));
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(tray.display(), tray.Embedded(), &attributes));
+  EXPECT_EQ(attributes.depth, 32);
+  EXPECT_EQ(XVisualIDFromVisual(attributes.visual), tray.visualId());
+  // Painted with its alpha: the picture's transparent margin stays transparent, the rest not.
+  std::set<unsigned long> alphas;
+  ASSERT_TRUE(SpinUntil([&] {
+    XImage* image = XGetImage(tray.display(), tray.Embedded(), 0, 0, 24, 24, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    alphas.clear();
+    for (int row = 0; row < 24; ++row)
+      for (int column = 0; column < 24; ++column)
+        alphas.insert(XGetPixel(image, column, row) >> 24);
+    XDestroyImage(image);
+    return alphas.count(0) == 1 && alphas.count(0xff) == 1;
+  })) << alphas.size();
   ASSERT_TRUE(m_shell->Shell_NotifyIconA(platform::NIM_DELETE, r.Bytes()));
 }
 
