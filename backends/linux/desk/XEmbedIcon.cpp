@@ -61,7 +61,10 @@ class ErrorTrap {
         return 0;
       }
     }
-    XErrorHandler previous = s_current != nullptr ? s_current->m_previous : nullptr;
+    // Another connection's error goes to the handler that was there before the outermost trap.
+    ErrorTrap* outermost = s_current;
+    while (outermost != nullptr && outermost->m_outer != nullptr) outermost = outermost->m_outer;
+    XErrorHandler previous = outermost != nullptr ? outermost->m_previous : nullptr;
     return previous != nullptr ? previous(display, error) : 0;
   }
 
@@ -247,6 +250,9 @@ void XEmbedIcon::Impl::Undock() {
   HideTip();
   embedded = false;
   tray = None;
+  if (display == nullptr) return;
+  // The tray may have taken the window down with it already.
+  ErrorTrap trap(display);
   if (icon != None) {
     XDestroyWindow(display, icon);
     icon = None;
@@ -255,7 +261,6 @@ void XEmbedIcon::Impl::Undock() {
     XFreeColormap(display, colormap);
     colormap = None;
   }
-  if (display != nullptr) XFlush(display);
 }
 
 void XEmbedIcon::Impl::OnEvent(XEvent& event) {
@@ -521,12 +526,14 @@ bool XEmbedIcon::Geometry(int& x, int& y, int& width, int& height) const {
   if (!IsEmbedded()) return false;
   int rx = 0, ry = 0;
   Window child = None;
-  if (!XTranslateCoordinates(d.display, d.icon, d.root, 0, 0, &rx, &ry, &child)) return false;
   // Asked now rather than taken from the last ConfigureNotify, which may still be queued.
   Window top = None;
   int wx = 0, wy = 0;
   unsigned w = 0, h = 0, border = 0, depth = 0;
-  if (!XGetGeometry(d.display, d.icon, &top, &wx, &wy, &w, &h, &border, &depth)) return false;
+  ErrorTrap trap(d.display);
+  if (!XTranslateCoordinates(d.display, d.icon, d.root, 0, 0, &rx, &ry, &child) ||
+      !XGetGeometry(d.display, d.icon, &top, &wx, &wy, &w, &h, &border, &depth) || trap.Failed())
+    return false;
   x = rx;
   y = ry;
   width = static_cast<int>(w);

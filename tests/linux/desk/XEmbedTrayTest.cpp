@@ -64,15 +64,8 @@ class ArgbTray {
     const Atom selection = Intern(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str());
     XSetSelectionOwner(m_display, selection, m_manager, CurrentTime);
     if (XGetSelectionOwner(m_display, selection) != m_manager) return;
-    XClientMessageEvent announce{};
-    announce.type = ClientMessage;
-    announce.window = root;
-    announce.message_type = Intern("MANAGER");
-    announce.format = 32;
-    announce.data.l[0] = CurrentTime;
-    announce.data.l[1] = static_cast<long>(selection);
-    announce.data.l[2] = static_cast<long>(m_manager);
-    XSendEvent(m_display, root, False, StructureNotifyMask, reinterpret_cast<XEvent*>(&announce));
+    Send(root, "MANAGER", StructureNotifyMask, static_cast<long>(selection),
+         static_cast<long>(m_manager));
     XFlush(m_display);
     m_ready = true;
   }
@@ -98,21 +91,27 @@ class ArgbTray {
 
  private:
   Atom Intern(const char* name) { return XInternAtom(m_display, name, False); }
+  // A 32-bit client message whose first datum is the time, as both protocols have them.
+  void Send(Window window, const char* type, long mask, long l1, long l2 = 0, long l3 = 0) {
+    XClientMessageEvent message{};
+    message.type = ClientMessage;
+    message.window = window;
+    message.message_type = Intern(type);
+    message.format = 32;
+    message.data.l[0] = CurrentTime;
+    message.data.l[1] = l1;
+    message.data.l[2] = l2;
+    message.data.l[3] = l3;
+    XSendEvent(m_display, window, False, mask, reinterpret_cast<XEvent*>(&message));
+  }
   void Embed(Window icon) {
     m_icon = icon;
     XReparentWindow(m_display, icon, m_container, 0, 0);
     XResizeWindow(m_display, icon, 24, 24);
     XMapWindow(m_display, icon);
     XMapWindow(m_display, m_container);
-    XClientMessageEvent notify{};
-    notify.type = ClientMessage;
-    notify.window = icon;
-    notify.message_type = Intern("_XEMBED");
-    notify.format = 32;
-    notify.data.l[0] = CurrentTime;
-    notify.data.l[1] = 0;  // XEMBED_EMBEDDED_NOTIFY
-    notify.data.l[3] = static_cast<long>(m_container);
-    XSendEvent(m_display, icon, False, NoEventMask, reinterpret_cast<XEvent*>(&notify));
+    Send(icon, "_XEMBED", NoEventMask, 0 /* XEMBED_EMBEDDED_NOTIFY */, 0,
+         static_cast<long>(m_container));
     XFlush(m_display);
   }
 
