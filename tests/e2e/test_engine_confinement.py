@@ -14,27 +14,9 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import shell as shell_module  # noqa: E402
 from harness.case import E2ECase, main  # noqa: E402
-from harness.procs import wait_until  # noqa: E402
+from harness.procs import descendants, wait_until  # noqa: E402
 
 WITHOUT_SANDBOX = "web processes run WITHOUT the engine's sandbox"
-
-
-def descendants(pid):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-            children.setdefault(ppid, []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
 
 
 def web_processes(pid):
