@@ -4,11 +4,18 @@
 // start on this machine. The engine refuses to start a web process when it cannot, which would
 // leave the window empty, so the shell asks first.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane::linuxwin {
 
 // Empty when the sandbox can start; otherwise why not, for the log.
 std::string SandboxUnavailableReason();
+
+// The socket file a sandboxed web process reaches the X display `display` (DISPLAY's text)
+// through: it has a network namespace of its own, so neither X's abstract socket nor TCP is open
+// to it. Nullopt when DISPLAY names a display it cannot reach that way (another host).
+std::optional<std::string> DisplaySocketPath(std::string_view display);
 
 }  // namespace corvane::linuxwin

@@ -155,6 +155,22 @@ class EngineConfinement(E2ECase):
         self.server.command("setwndtitle,still%20here")
         wait_until(lambda: shell.window.title() == "still here", 5, "a command from the page")
 
+    def test_a_display_the_sandbox_cannot_reach_leaves_the_engine_unsandboxed_not_dead(self):
+        # Another X server can remove a display's socket file; the display then answers on its
+        # abstract socket only, which a web process in a network namespace of its own cannot
+        # reach, and the engine would end the whole program.
+        number = self.desktop.env["DISPLAY"].lstrip(":").split(".")[0]
+        path = f"/tmp/.X11-unix/X{number}"
+        if not os.path.exists(path):
+            self.skipTest(f"{path} is gone already")
+        os.rename(path, path + ".away")
+        self.addCleanup(os.rename, path + ".away", path)
+        shell = self.start_shell(extra_env={"CORVANE_LOG": "info"})
+        self.assertIn(WITHOUT_SANDBOX + ": the display's socket " + path + " is missing",
+                      shell.log_tail(100000))
+        self.server.command("setwndtitle,still%20here")
+        wait_until(lambda: shell.window.title() == "still here", 5, "a command from the page")
+
 
 if __name__ == "__main__":
     main()
