@@ -268,7 +268,8 @@ def report(candidates, args):
     shell = by_name.get("shell")
     if shell is None:
         return
-    refs = [n for n in ("floor", "floor-nocomp", "floor-tick", "chromium", "shell-baseline")
+    refs = [n for n in ("floor", "floor-nocomp", "floor-tick", "chromium", "chromium-tick",
+                        "shell-baseline")
             if n in by_name]
     if refs:
         print("\n| shell / … | " + " | ".join(refs) + " |")
@@ -284,6 +285,10 @@ def report(candidates, args):
     if "chromium" in by_name:
         checks.append(("tree idle CPU ≤ Chromium's", median(shell, "cpu_ms"),
                        median(by_name["chromium"], "cpu_ms")))
+    if "chromium-tick" in by_name:
+        # Not a target: the same work on both sides, for reading the one above.
+        print(f"(like for like: tree idle CPU {median(shell, 'cpu_ms'):.0f} ms, Chromium with "
+              f"the page ticking itself {median(by_name['chromium-tick'], 'cpu_ms'):.0f} ms)")
     checks.append(("shell process idle CPU ≤ 50 ms per 20 s",
                    median(shell, "main_cpu_ms") * 20 / args.idle, 50))
     if "floor-tick" in by_name:
@@ -357,6 +362,10 @@ def main():
         candidates.append(Candidate(
             "chromium", lambda url, profile: [chromium, *flags, f"--user-data-dir={profile}",
                                               f"--app={url}"]))
+        # The same page changing its text every 2 s by itself, as the shell's report makes it.
+        candidates.append(Candidate(
+            "chromium-tick", lambda url, profile: [chromium, *flags, f"--user-data-dir={profile}",
+                                                   f"--app={url}?tick"]))
     else:
         print("chromium is not installed: skipping it (this script installs nothing)")
     if args.baseline:
