@@ -1,6 +1,6 @@
 """Idle reports on Wayland sessions: the shell's window lives on XWayland, yet the idle time it
 reports to the page follows input typed into native Wayland windows, on GNOME's compositor
-(mutter) and on a wlroots one (sway). Also the idle sources themselves, read by the desk
+(mutter), on a wlroots one (sway) and on KWin. Also the idle sources themselves, read by the desk
 services' own tests inside each session."""
 
 import os
@@ -84,6 +84,19 @@ class MutterIdle(IdleOnWayland, unittest.TestCase):
 class SwayIdle(IdleOnWayland, unittest.TestCase):
     session_class = wayland.Sway
     source = "Wayland org_kde_kwin_idle"
+
+
+class KWinIdle(IdleOnWayland, unittest.TestCase):
+    session_class = wayland.KWin
+    source = "Wayland ext_idle_notifier_v1"
+
+    def test_kwin_offers_both_wayland_idle_protocols_so_the_order_decides(self):
+        self.assertLessEqual({"ext_idle_notifier_v1", "org_kde_kwin_idle"},
+                             self.session.interfaces())
+
+    def test_idle_source_of_the_desk_services_in_this_session(self):
+        self.skipTest("the desk suite types its key with wtype, and KWin 5.27 has no virtual "
+                      "keyboard protocol; the shell's own reports above cover this source")
 
 
 if __name__ == "__main__":
