@@ -1,6 +1,6 @@
-"""Headless Wayland sessions for tests: mutter (GNOME's compositor), sway (wlroots) and KWin, each with
-XWayland for X11 clients and a private session bus of its own, and keyboard input injected the
-way a real seat delivers it, into whichever native client has the focus.
+"""Headless Wayland sessions for tests: mutter (GNOME's compositor), sway (wlroots) and KWin,
+each with XWayland for X11 clients and a private session bus of its own, and keyboard input
+injected the way a real seat delivers it, into whichever native client has the focus.
 
     with Mutter() as session:          # or Sway(), KWin()
         session.env                    # WAYLAND_DISPLAY, DISPLAY, DBUS_SESSION_BUS_ADDRESS, ...
@@ -379,12 +379,12 @@ class Sway(Compositor):
 class KWin(Compositor):
     """kwin_wayland on its virtual backend with one output and XWayland. Keys go in through
     KWin's org_kde_kwin_fake_input protocol (harness.kwin_input), on one connection held for the
-    session's life; KWin offers that protocol to any client only with its permission checks
-    off, which this session turns off for the harness's sake.
+    session's life; KWin offers that protocol to any client only with its permission checks off,
+    which the harness asks for in KWin's own environment (its clients' is the usual one).
 
-    The installed kwin_wayland carries a file capability (cap_sys_resource), which the kernel
-    refuses to grant where the bounding set lacks it (as in this kind of container), so exec fails; a plain
-    copy of the binary has no capability and runs."""
+    The installed kwin_wayland carries a file capability (cap_sys_resource); where the bounding
+    set lacks it (as in this kind of container) the kernel refuses to exec it. A plain copy of
+    the binary has no capability and runs."""
 
     name = "kwin"
     desktop_name = "KDE"
@@ -397,14 +397,13 @@ class KWin(Compositor):
     def _start(self, timeout):
         env = self._base_env()
         env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
-        env["KWIN_WAYLAND_NO_PERMISSION_CHECKS"] = "1"
         binary = os.path.join(self.home, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), binary)
         log = open(self.log_path, "wb")
         self._procs.append(procs.spawn(
             [binary, "--virtual", "--xwayland", "--socket", "wayland-0",
              "--width", str(self.size[0]), "--height", str(self.size[1])],
-            env=env, stdout=log, stderr=log))
+            env=dict(env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1"), stdout=log, stderr=log))
         log.close()
         self._wait_socket("wayland-0", timeout)
         env["WAYLAND_DISPLAY"] = "wayland-0"
