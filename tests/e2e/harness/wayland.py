@@ -20,6 +20,7 @@ import json
 import os
 import pwd
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -393,22 +394,28 @@ class KWin(Compositor):
         super().__init__()
         self.size = size
         self._input = None
+        self._display_files = []
 
     def _start(self, timeout):
         env = self._base_env()
         env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
         binary = os.path.join(self.home, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland"), binary)
+        display, sockets = self._x11_display()
         log = open(self.log_path, "wb")
         self._procs.append(procs.spawn(
             [binary, "--virtual", "--xwayland", "--socket", "wayland-0",
-             "--width", str(self.size[0]), "--height", str(self.size[1])],
-            env=dict(env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1"), stdout=log, stderr=log))
+             "--width", str(self.size[0]), "--height", str(self.size[1]),
+             "--xwayland-display", display] +
+            [arg for sock in sockets for arg in ("--xwayland-fd", str(sock.fileno()))],
+            env=dict(env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1"), stdout=log, stderr=log,
+            pass_fds=[sock.fileno() for sock in sockets]))
         log.close()
+        for sock in sockets:
+            sock.close()
         self._wait_socket("wayland-0", timeout)
         env["WAYLAND_DISPLAY"] = "wayland-0"
-        xwayland = procs.wait_until(self._xwayland_argv, timeout, "KWin's XWayland")
-        env["DISPLAY"] = next(a for a in xwayland[1:] if a.startswith(":"))
+        env["DISPLAY"] = display
         self.env = env
         procs.wait_until(lambda: self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                         check=False).count("window id"), timeout,
@@ -416,13 +423,36 @@ class KWin(Compositor):
         from .kwin_input import FakeInput
         self._input = FakeInput(env)
 
-    def _xwayland_argv(self):
-        self._alive()
-        for child in _children(self._procs[-1].pid):
-            argv = _cmdline(child)
-            if argv and os.path.basename(argv[0]) == "Xwayland":
-                return argv
-        return None
+    def _x11_display(self):
+        """A free X display taken the way X servers take one (its lock file made exclusively),
+        with its listening sockets. Left to itself, KWin 5.27 can pick a display an X server
+        starting at the same moment also takes, and removes that server's socket file."""
+        for number in range(20, 200):
+            lock = f"/tmp/.X{number}-lock"
+            path = f"/tmp/.X11-unix/X{number}"
+            if os.path.exists(path):
+                continue
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                continue
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
+            sockets = []
+            try:
+                for address in ("\0" + path, path):
+                    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                    sockets.append(sock)
+                    sock.bind(address)
+                    sock.listen(16)
+            except OSError:
+                for sock in sockets:
+                    sock.close()
+                os.unlink(lock)
+                continue
+            self._display_files = [lock, path]
+            return f":{number}", sockets
+        raise RuntimeError("no free X display number")
 
     def native_focused(self, title, log):
         """True once the native window that logs into `log` has the keyboard focus."""
@@ -442,6 +472,12 @@ class KWin(Compositor):
             self._input.close()
             self._input = None
         super().stop()
+        for path in self._display_files:
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
+        self._display_files = []
 
 
 _KEYSYMS = {"esc": "Escape", "tab": "Tab", "return": "Return", "space": "space"}
