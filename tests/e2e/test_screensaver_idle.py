@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import procs  # noqa: E402
+from harness.idle import assert_grows_every_2_s  # noqa: E402
 from harness.case import E2ECase, main  # noqa: E402
 from harness.desktop import Desktop  # noqa: E402
 from harness.pageserver import PageServer  # noqa: E402
@@ -56,11 +57,7 @@ class ScreenSaverIdle(E2ECase):
     def test_idle_grows_in_milliseconds_every_2_s_and_drops_after_input(self):
         procs.wait_until(lambda: len(self.idle_reports()) >= 3, 10, "3 idle reports")
         reports = self.idle_reports()[:3]
-        values = [r.args[0] for r in reports]
-        for a, b in zip(reports, reports[1:]):
-            self.assertAlmostEqual(2.0, b.time - a.time, delta=0.5, msg="one report every 2 s")
-            self.assertAlmostEqual(1000 * (b.time - a.time), b.args[0] - a.args[0], delta=400,
-                                   msg=values)
+        values = assert_grows_every_2_s(self, reports)
 
         self.desktop.x(["xdotool", "key", "shift"])  # XTEST input counts on X11
         typed = time.monotonic()

@@ -12,6 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import procs, wayland  # noqa: E402
+from harness.idle import assert_grows_every_2_s  # noqa: E402
 from harness.case import main  # noqa: E402
 from harness.shell import BIN_DIR  # noqa: E402
 
@@ -46,11 +47,7 @@ class IdleOnWayland(wayland.SessionCase):
         # Nothing happens: reports keep coming every 2 s and grow by the time between them.
         procs.wait_until(lambda: len(self.idle_reports()) >= 3, 10, "3 idle reports")
         reports = self.idle_reports()[:3]
-        values = [r.args[0] for r in reports]
-        for a, b in zip(reports, reports[1:]):
-            self.assertAlmostEqual(2.0, b.time - a.time, delta=0.5, msg="one report every 2 s")
-            self.assertAlmostEqual(1000 * (b.time - a.time), b.args[0] - a.args[0], delta=400,
-                                   msg=values)
+        values = assert_grows_every_2_s(self, reports)
         self.assertGreater(values[-1], 3000, values)
 
         # Keys typed into the native window, which the shell's X11 window never sees.
