@@ -426,7 +426,9 @@ class KWin(Compositor):
     def _x11_display(self):
         """A free X display taken the way X servers take one (its lock file made exclusively),
         with its listening sockets. Left to itself, KWin 5.27 can pick a display an X server
-        starting at the same moment also takes, and removes that server's socket file."""
+        starting at the same moment also takes, and removes that server's socket file. Files
+        left by others are never touched, stale or not: removing them races with a server
+        that is taking them over at that moment."""
         for number in range(20, 200):
             lock = f"/tmp/.X{number}-lock"
             path = f"/tmp/.X11-unix/X{number}"
@@ -445,6 +447,7 @@ class KWin(Compositor):
                     sockets.append(sock)
                     sock.bind(address)
                     sock.listen(16)
+                os.chmod(path, 0o777)  # as X servers leave it: any local user may connect
             except OSError:
                 for sock in sockets:
                     sock.close()
