@@ -429,7 +429,8 @@ class KWin(Compositor):
         starting at the same moment also takes, and removes that server's socket file. Files
         left by others are never touched, stale or not: removing them races with a server
         that is taking them over at that moment."""
-        for number in range(20, 200):
+        # High numbers: wlroots' XWayland (sway) only looks at the first 33.
+        for number in range(100, 400):
             lock = f"/tmp/.X{number}-lock"
             path = f"/tmp/.X11-unix/X{number}"
             if os.path.exists(path):
