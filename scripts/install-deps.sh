@@ -13,7 +13,7 @@ packages=(
   libgl1-mesa-dri glib-networking bubblewrap xdg-dbus-proxy
   python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 imagemagick
   libwayland-dev wayland-protocols plasma-wayland-protocols
-  mutter sway xwayland wtype x11-xserver-utils
+  mutter sway kwin-wayland plasma-workspace xwayland wtype x11-xserver-utils
   xdg-desktop-portal gir1.2-gdkpixbuf-2.0
 )
 

@@ -1,6 +1,6 @@
 """Idle reports on Wayland sessions: the shell's window lives on XWayland, yet the idle time it
 reports to the page follows input typed into native Wayland windows, on GNOME's compositor
-(mutter) and on a wlroots one (sway). Also the idle sources themselves, read by the desk
+(mutter), on a wlroots one (sway) and on KWin. Also the idle sources themselves, read by the desk
 services' own tests inside each session."""
 
 import os
@@ -12,6 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import procs, wayland  # noqa: E402
+from harness.idle import assert_grows_every_2_s  # noqa: E402
 from harness.case import main  # noqa: E402
 from harness.shell import BIN_DIR  # noqa: E402
 
@@ -46,11 +47,7 @@ class IdleOnWayland(wayland.SessionCase):
         # Nothing happens: reports keep coming every 2 s and grow by the time between them.
         procs.wait_until(lambda: len(self.idle_reports()) >= 3, 10, "3 idle reports")
         reports = self.idle_reports()[:3]
-        values = [r.args[0] for r in reports]
-        for a, b in zip(reports, reports[1:]):
-            self.assertAlmostEqual(2.0, b.time - a.time, delta=0.5, msg="one report every 2 s")
-            self.assertAlmostEqual(1000 * (b.time - a.time), b.args[0] - a.args[0], delta=400,
-                                   msg=values)
+        values = assert_grows_every_2_s(self, reports)
         self.assertGreater(values[-1], 3000, values)
 
         # Keys typed into the native window, which the shell's X11 window never sees.
@@ -84,6 +81,19 @@ class MutterIdle(IdleOnWayland, unittest.TestCase):
 class SwayIdle(IdleOnWayland, unittest.TestCase):
     session_class = wayland.Sway
     source = "Wayland org_kde_kwin_idle"
+
+
+class KWinIdle(IdleOnWayland, unittest.TestCase):
+    session_class = wayland.KWin
+    source = "Wayland ext_idle_notifier_v1"
+
+    def test_kwin_offers_both_wayland_idle_protocols_so_the_order_decides(self):
+        self.assertLessEqual({"ext_idle_notifier_v1", "org_kde_kwin_idle"},
+                             self.session.interfaces())
+
+    def test_idle_source_of_the_desk_services_in_this_session(self):
+        self.skipTest("the desk suite types its key with wtype, and KWin 5.27 has no virtual "
+                      "keyboard protocol; the shell's own reports above cover this source")
 
 
 if __name__ == "__main__":

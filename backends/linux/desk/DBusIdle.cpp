@@ -35,7 +35,7 @@ constexpr Method kScreenSaver{"org.freedesktop.ScreenSaver",
                               "org.freedesktop.ScreenSaver",
                               "GetSessionIdleTime",
                               "(u)",
-                              1000};
+                              1};  // milliseconds: what KDE's screen locker answers
 
 class DBusIdle final : public IdleReader {
  public:

@@ -20,7 +20,7 @@ enum class IdleSource {
   MutterIdleMonitor,   // org.gnome.Mutter.IdleMonitor on the session bus (milliseconds)
   ExtIdleNotifier,     // Wayland ext_idle_notifier_v1 (events, about 1 s steps)
   KdeIdle,             // Wayland org_kde_kwin_idle (events, about 1 s steps)
-  ScreenSaverService,  // org.freedesktop.ScreenSaver.GetSessionIdleTime (seconds)
+  ScreenSaverService,  // org.freedesktop.ScreenSaver.GetSessionIdleTime (milliseconds)
 };
 
 // The sources worth trying on a session, best first. XWayland never has the X extension, and

@@ -19,9 +19,10 @@ class Desktop:
         "mutter": ["mutter", "--x11", "--sm-disable"],
     }
 
-    def __init__(self, tray="sni", wm="openbox"):
+    def __init__(self, tray="sni", wm="openbox", xvfb_args=()):
         """`tray` is "sni" (a StatusNotifierWatcher and host), "xembed" (trayer) or None;
-        `wm` one of WINDOW_MANAGERS."""
+        `wm` one of WINDOW_MANAGERS; `xvfb_args` are added to the X server's arguments."""
+        self.xvfb_args = list(xvfb_args)
         self.tray_kind = tray
         self.wm = wm
         self.tray = None
@@ -77,7 +78,8 @@ class Desktop:
     def _start_x(self, env):
         read_fd, write_fd = os.pipe()
         proc = procs.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                            "-nolisten", "tcp", "-noreset"], env=env, pass_fds=(write_fd,))
+                            "-nolisten", "tcp", "-noreset"] + self.xvfb_args, env=env,
+                           pass_fds=(write_fd,))
         self._procs.append(proc)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:

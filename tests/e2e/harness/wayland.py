@@ -1,8 +1,8 @@
-"""Headless Wayland sessions for tests: mutter (GNOME's compositor) and sway (wlroots), each with
-XWayland for X11 clients and a private session bus of its own, and keyboard input injected the
-way a real seat delivers it, into whichever native client has the focus.
+"""Headless Wayland sessions for tests: mutter (GNOME's compositor), sway (wlroots) and KWin,
+each with XWayland for X11 clients and a private session bus of its own, and keyboard input
+injected the way a real seat delivers it, into whichever native client has the focus.
 
-    with Mutter() as session:          # or Sway()
+    with Mutter() as session:          # or Sway(), KWin()
         session.env                    # WAYLAND_DISPLAY, DISPLAY, DBUS_SESSION_BUS_ADDRESS, ...
         session.x(["xprop", "-root"])  # an X11 tool on the session's XWayland
         session.tap_keys("abc")        # letters and digits, through the compositor's seat
@@ -20,6 +20,7 @@ import json
 import os
 import pwd
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -88,9 +89,11 @@ class SessionCase:
 
 
 def missing(kind):
-    """Why a session of `kind` ("mutter" or "sway") cannot run here, or None when it can."""
+    """Why a session of `kind` ("mutter", "sway" or "kwin") cannot run here, or None when it
+    can."""
     needed = {"mutter": ["mutter", "Xwayland", "dbus-daemon"],
-              "sway": ["sway", "Xwayland", "dbus-daemon", "wtype", "xhost"]}[kind]
+              "sway": ["sway", "Xwayland", "dbus-daemon", "wtype", "xhost"],
+              "kwin": ["kwin_wayland", "Xwayland", "dbus-daemon", "xprop"]}[kind]
     absent = [tool for tool in needed if shutil.which(tool) is None]
     return f"not installed: {', '.join(absent)}" if absent else None
 
@@ -374,6 +377,113 @@ class Sway(Compositor):
         self.x(argv)
 
 
+class KWin(Compositor):
+    """kwin_wayland on its virtual backend with one output and XWayland. Keys go in through
+    KWin's org_kde_kwin_fake_input protocol (harness.kwin_input), on one connection held for the
+    session's life; KWin offers that protocol to any client only with its permission checks off,
+    which the harness asks for in KWin's own environment (its clients' is the usual one).
+
+    The installed kwin_wayland carries a file capability (cap_sys_resource); where the bounding
+    set lacks it (as in this kind of container) the kernel refuses to exec it. A plain copy of
+    the binary has no capability and runs."""
+
+    name = "kwin"
+    desktop_name = "KDE"
+
+    def __init__(self, size=(1280, 800)):
+        super().__init__()
+        self.size = size
+        self._input = None
+        self._display_files = []
+
+    def _start(self, timeout):
+        env = self._base_env()
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
+        binary = os.path.join(self.home, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        display, sockets = self._x11_display()
+        log = open(self.log_path, "wb")
+        self._procs.append(procs.spawn(
+            [binary, "--virtual", "--xwayland", "--socket", "wayland-0",
+             "--width", str(self.size[0]), "--height", str(self.size[1]),
+             "--xwayland-display", display] +
+            [arg for sock in sockets for arg in ("--xwayland-fd", str(sock.fileno()))],
+            env=dict(env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1"), stdout=log, stderr=log,
+            pass_fds=[sock.fileno() for sock in sockets]))
+        log.close()
+        for sock in sockets:
+            sock.close()
+        self._wait_socket("wayland-0", timeout)
+        env["WAYLAND_DISPLAY"] = "wayland-0"
+        env["DISPLAY"] = display
+        self.env = env
+        procs.wait_until(lambda: self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                        check=False).count("window id"), timeout,
+                         "KWin managing XWayland")
+        from .kwin_input import FakeInput
+        self._input = FakeInput(env)
+
+    def _x11_display(self):
+        """A free X display taken the way X servers take one (its lock file made exclusively),
+        with its listening sockets. Left to itself, KWin 5.27 can pick a display an X server
+        starting at the same moment also takes, and removes that server's socket file. Files
+        left by others are never touched, stale or not: removing them races with a server
+        that is taking them over at that moment."""
+        # High numbers: wlroots' XWayland (sway) only looks at the first 33.
+        for number in range(100, 400):
+            lock = f"/tmp/.X{number}-lock"
+            path = f"/tmp/.X11-unix/X{number}"
+            if os.path.exists(path):
+                continue
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                continue
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
+            sockets = []
+            try:
+                for address in ("\0" + path, path):
+                    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                    sockets.append(sock)
+                    sock.bind(address)
+                    sock.listen(16)
+                os.chmod(path, 0o777)  # as X servers leave it: any local user may connect
+            except OSError:
+                for sock in sockets:
+                    sock.close()
+                os.unlink(lock)
+                continue
+            self._display_files = [lock, path]
+            return f":{number}", sockets
+        raise RuntimeError("no free X display number")
+
+    def native_focused(self, title, log):
+        """True once the native window that logs into `log` has the keyboard focus."""
+        return _logged_focus(log)
+
+    def interfaces(self):
+        """The Wayland interfaces KWin announced to the harness's connection."""
+        return {interface for _, interface, _ in self._input.globals}
+
+    def _keys(self, events):
+        for key, pressed in events:
+            self._input.key(_KEYCODES[key], pressed)
+        self._input.sync()
+
+    def stop(self):
+        if self._input is not None:
+            self._input.close()
+            self._input = None
+        super().stop()
+        for path in self._display_files:
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
+        self._display_files = []
+
+
 _KEYSYMS = {"esc": "Escape", "tab": "Tab", "return": "Return", "space": "space"}
 
 
@@ -457,11 +567,11 @@ def keys_received(log):
 
 
 if __name__ == "__main__":
-    # From tests/e2e: python3 -m harness.wayland mutter|sway [COMMAND ...] runs COMMAND (or a
+    # From tests/e2e: python3 -m harness.wayland mutter|sway|kwin [COMMAND ...] runs COMMAND (or a
     # shell) inside a fresh session and stops the session when it ends.
-    kinds = {"mutter": Mutter, "sway": Sway}
+    kinds = {"mutter": Mutter, "sway": Sway, "kwin": KWin}
     if len(sys.argv) < 2 or sys.argv[1] not in kinds:
-        sys.exit("usage: python3 -m harness.wayland mutter|sway [COMMAND ...]")
+        sys.exit("usage: python3 -m harness.wayland mutter|sway|kwin [COMMAND ...]")
     with kinds[sys.argv[1]]() as session:
         command = sys.argv[2:] or [os.environ.get("SHELL", "/bin/sh")]
         sys.exit(subprocess.run(command, env=dict(os.environ, **session.env)).returncode)
