@@ -8,6 +8,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 desktop_pids=()
+_desktop_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 desktop_dir=""
 
 _desktop_wait() {  # _desktop_wait SECONDS COMMAND...: true once COMMAND succeeds
@@ -36,23 +37,8 @@ start_desktop_session() {
   _desktop_wait 20 test -s "$desktop_dir/display" || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$desktop_dir/display")"
 
-  # A session bus that starts no service by itself, so the machine's own (portals above all)
-  # never come up behind a test; what the tests need, they start.
-  cat >"$desktop_dir/bus.conf" <<BUSCONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUSCONF
-  dbus-daemon --config-file="$desktop_dir/bus.conf" --nofork --nopidfile --print-address=1 \
+  # A bus that starts no service by itself (see the file).
+  dbus-daemon --config-file="$_desktop_scripts/quiet-session-bus.conf" --nofork --nopidfile --print-address=1 \
     >"$desktop_dir/bus" 2>"$desktop_dir/dbus.log" &
   desktop_pids+=($!)
   _desktop_wait 10 test -s "$desktop_dir/bus" || { echo "dbus-daemon did not start" >&2; return 1; }

@@ -89,7 +89,7 @@ class Desktop:
         return ":" + number
 
     def _start_bus(self, env):
-        proc, address = procs.spawn_quiet_bus(env, self.home)
+        proc, address = procs.spawn_quiet_bus(env)
         self._procs.append(proc)
         self.bus_proc = proc  # for tests of a bus that goes away
         return address

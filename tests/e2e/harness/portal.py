@@ -39,11 +39,7 @@ def available():
     return os.access(FRONTEND, os.X_OK)
 
 
-class QuietBusDesktop(Desktop):
-    """A test desktop whose session bus starts no service by itself (as every one's does)."""
-
-
-class HeadlessMutter(QuietBusDesktop):
+class HeadlessMutter(Desktop):
     """A GNOME-like Wayland desktop: mutter 43 headless with one virtual monitor and XWayland,
     on a quiet session bus. env carries DISPLAY and XAUTHORITY of XWayland, but no
     WAYLAND_DISPLAY: a test gives the shell WAYLAND_SESSION_ON_MUTTER to tell it the session is
@@ -192,7 +188,7 @@ class PortalCase(E2ECase):
 
     @classmethod
     def make_desktop(cls):
-        return QuietBusDesktop(tray=cls.tray).start()
+        return Desktop(tray=cls.tray).start()
 
     @classmethod
     def setUpClass(cls):

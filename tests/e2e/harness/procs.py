@@ -30,29 +30,15 @@ def spawn(argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, 
     return proc
 
 
-# A session bus that starts no service by itself: what a test needs it starts, so the machine's
-# own services (portals, above all) never come up behind a test.
-QUIET_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
+# A session bus that starts no service by itself, the same as the private desktop's of the
+# scripts (see the file).
+QUIET_BUS_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "scripts", "quiet-session-bus.conf")
 
 
-def spawn_quiet_bus(env, home):
+def spawn_quiet_bus(env):
     """A session bus of QUIET_BUS_CONFIG; (process, address)."""
-    config = os.path.join(home, "bus.conf")
-    with open(config, "w") as f:
-        f.write(QUIET_BUS_CONFIG)
-    return spawn_bus(env, config)
+    return spawn_bus(env, QUIET_BUS_CONFIG)
 
 
 def spawn_bus(env, config=None):
