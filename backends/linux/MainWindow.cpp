@@ -46,7 +46,8 @@ MainWindow::MainWindow(EventRelay& relay, WindowProcedureTable& procedures, linu
       m_procedures(procedures),
       m_icons(icons),
       m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      m_layout(gtk_layout_new(nullptr, nullptr)) {
+      m_layout(gtk_layout_new(nullptr, nullptr)),
+      m_placement(Box{0, 0, clientWidth, clientHeight}) {
   g_object_ref_sink(m_window);
   gtk_window_set_resizable(Window(), TRUE);
   gtk_window_set_default_size(Window(), clientWidth, clientHeight);
@@ -63,8 +64,6 @@ MainWindow::MainWindow(EventRelay& relay, WindowProcedureTable& procedures, linu
   g_signal_connect(m_pressWatch, "pressed", G_CALLBACK(&MainWindow::OnPressed), this);
   g_signal_connect(m_window, "notify::is-active", G_CALLBACK(&MainWindow::OnActiveChanged), this);
   g_signal_connect(m_window, "destroy", G_CALLBACK(&MainWindow::OnDestroy), this);
-  m_placement.Hidden(Box{0, 0, clientWidth, clientHeight});
-  m_placement.Shown();
 }
 
 MainWindow::~MainWindow() {
@@ -238,7 +237,7 @@ void MainWindow::Carry(const PlaceStep& step) {
 }
 
 void MainWindow::CarryAll(const std::optional<PlaceStep>& step) {
-  if (m_placement.Restoring() == false && m_unmaximizeTimeout != 0) {
+  if (!m_placement.Restoring() && m_unmaximizeTimeout != 0) {
     g_source_remove(m_unmaximizeTimeout);
     m_unmaximizeTimeout = 0;
   }

@@ -124,9 +124,8 @@ std::optional<PlaceStep> WindowPlacement::FinishRestore(Micros now) {
   // Placed with the frame of the normal state as last seen in it: the live one may still be
   // the maximised one. Frame() answers that while the restore is still on record.
   const FrameExtents frame = Frame(std::nullopt);
-  const std::optional<FrameExtents> normal = m_normalFrame;
   m_restore.reset();
-  const PlaceStep step = Place(*pending, true, true, normal ? normal : std::optional(frame));
+  const PlaceStep step = Place(*pending, true, true, frame);
   m_settle = Settle{*pending, now + WindowManagerHabits::kSettleUs, 0};
   return step;
 }

@@ -67,6 +67,9 @@ class WindowPlacement {
  public:
   using Micros = std::int64_t;  // monotonic time
 
+  // `initial`: the outer rectangle the window is made with, until the desktop says otherwise.
+  explicit WindowPlacement(Box initial = {}) : m_lastOuter(initial) {}
+
   // -- what the window manager reports
 
   // A state change; withdrawn (hidden) windows keep the state they had. May finish a restore.
