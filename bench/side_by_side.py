@@ -200,6 +200,10 @@ def measure(candidate, server, base, run, args, work):
         sample = {"load_ms": (loaded - start) * 1000}
         tree = descendants(os.getpid())
         sample["pss_load_mb"], sample["uss_load_mb"] = tree_memory_mb(tree)
+        pss_by_process = {}
+        for p in tree:
+            name = "main" if p == proc.pid else comm(p)
+            pss_by_process[name] = pss_by_process.get(name, 0) + memory_kb(p)[0] / 1024
         if args.screenshot and candidate.name == "shell":
             time.sleep(0.3)
             window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "corvane"],
@@ -225,6 +229,7 @@ def measure(candidate, server, base, run, args, work):
         sample["wakeups_per_s"] = (switches(proc.pid) - wakes) / args.idle
         sample["pss_idle_mb"], sample["uss_idle_mb"] = tree_memory_mb(tree)
         sample["processes"] = per_process
+        sample["pss_load_by_process"] = pss_by_process
         return sample
     finally:
         end_tree(proc)
@@ -320,7 +325,8 @@ def main():
     parser.add_argument("--only", help="comma-separated candidates to run")
     parser.add_argument("--screenshot", help="PNG of the shell's window just after load")
     parser.add_argument("--json", help="write every sample here")
-    parser.add_argument("--verbose", action="store_true", help="CPU per process too")
+    parser.add_argument("--verbose", action="store_true",
+                        help="CPU and PSS per process too")
     parser.add_argument("--report", metavar="JSON", help="print the tables of a --json file again")
     args = parser.parse_args()
     if args.report:
@@ -387,10 +393,12 @@ def main():
                 run = f"{round_no}-{candidate.name}"
                 sample = measure(candidate, server, base, run, args, work)
                 print(f"{label} {candidate.name}: " + ", ".join(
-                    f"{k} {v:.1f}" for k, v in sample.items() if k != "processes"), flush=True)
+                    f"{k} {v:.1f}" for k, v in sample.items() if not isinstance(v, dict)), flush=True)
                 if args.verbose:
                     print("   " + ", ".join(f"{k} {v:.0f} ms"
                                            for k, v in sorted(sample["processes"].items())))
+                    print("   PSS at load: " + ", ".join(
+                        f"{k} {v:.0f} MB" for k, v in sorted(sample["pss_load_by_process"].items())))
                 if round_no > 0:
                     candidate.samples.append(sample)
         report(candidates, args)
