@@ -33,6 +33,10 @@ import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+# This script is a subreaper, so orphans stay below it for descendants().
+from harness.procs import descendants  # noqa: E402
+
 PAGE = (HERE / "console.html").read_bytes()
 PR_SET_CHILD_SUBREAPER = 36
 # The shell's first client area; every candidate gets a window of that size.
@@ -79,26 +83,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def descendants(root):
-    """Every process below root (this script is a subreaper, so orphans stay below it)."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(ppid, []).append(int(entry))
-    found, todo = [], [root]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
-
-
 def cpu_ns(pid):
     """CPU time of every thread of pid in ns, from the scheduler (finer than clock ticks)."""
     total = 0
@@ -118,6 +102,10 @@ def comm(pid):
         return "?"
 
 
+def process_label(pid, main_pid):
+    return "main" if pid == main_pid else comm(pid)
+
+
 def memory_kb(pid):
     """PSS and USS (private pages) of pid, in kB."""
     pss = uss = 0
@@ -132,9 +120,10 @@ def memory_kb(pid):
     return pss, uss
 
 
-def tree_memory_mb(tree):
-    sizes = [memory_kb(p) for p in tree]
-    return sum(s[0] for s in sizes) / 1024, sum(s[1] for s in sizes) / 1024
+def tree_memory_mb(sizes):
+    """PSS and USS summed over `sizes`, memory_kb of each process, in MB."""
+    return (sum(s[0] for s in sizes.values()) / 1024,
+            sum(s[1] for s in sizes.values()) / 1024)
 
 
 def switches(pid):
@@ -198,12 +187,12 @@ def measure(candidate, server, base, run, args, work):
         if loaded is None:
             raise RuntimeError(f"{candidate.name}: no load report within 30 s (see {log.name})")
         sample = {"load_ms": (loaded - start) * 1000}
-        tree = descendants(os.getpid())
-        sample["pss_load_mb"], sample["uss_load_mb"] = tree_memory_mb(tree)
+        sizes = {p: memory_kb(p) for p in descendants(os.getpid())}
+        sample["pss_load_mb"], sample["uss_load_mb"] = tree_memory_mb(sizes)
         pss_by_process = {}
-        for p in tree:
-            name = "main" if p == proc.pid else comm(p)
-            pss_by_process[name] = pss_by_process.get(name, 0) + memory_kb(p)[0] / 1024
+        for p, (pss, _) in sizes.items():
+            name = process_label(p, proc.pid)
+            pss_by_process[name] = pss_by_process.get(name, 0) + pss / 1024
         if args.screenshot and candidate.name == "shell":
             time.sleep(0.3)
             window = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "corvane"],
@@ -219,7 +208,7 @@ def measure(candidate, server, base, run, args, work):
         after = {p: cpu_ns(p) for p in tree}
         per_process = {}
         for p, ticks in after.items():
-            name = "main" if p == proc.pid else comm(p)
+            name = process_label(p, proc.pid)
             # A thread that ends within the window takes its time along (the scheduler's
             # figures are per live thread), which could make a process's sum go down.
             spent = max(0.0, (ticks - before.get(p, 0)) / 1e6)
@@ -227,7 +216,8 @@ def measure(candidate, server, base, run, args, work):
         sample["cpu_ms"] = sum(per_process.values())
         sample["main_cpu_ms"] = per_process.get("main", 0)
         sample["wakeups_per_s"] = (switches(proc.pid) - wakes) / args.idle
-        sample["pss_idle_mb"], sample["uss_idle_mb"] = tree_memory_mb(tree)
+        idle_sizes = {p: memory_kb(p) for p in tree}
+        sample["pss_idle_mb"], sample["uss_idle_mb"] = tree_memory_mb(idle_sizes)
         sample["processes"] = per_process
         sample["pss_load_by_process"] = pss_by_process
         return sample
@@ -392,13 +382,14 @@ def main():
             for candidate in candidates:
                 run = f"{round_no}-{candidate.name}"
                 sample = measure(candidate, server, base, run, args, work)
+                figures = {k: v for k, v in sample.items() if not isinstance(v, dict)}
                 print(f"{label} {candidate.name}: " + ", ".join(
-                    f"{k} {v:.1f}" for k, v in sample.items() if not isinstance(v, dict)), flush=True)
+                    f"{k} {v:.1f}" for k, v in figures.items()), flush=True)
                 if args.verbose:
                     print("   " + ", ".join(f"{k} {v:.0f} ms"
                                            for k, v in sorted(sample["processes"].items())))
-                    print("   PSS at load: " + ", ".join(
-                        f"{k} {v:.0f} MB" for k, v in sorted(sample["pss_load_by_process"].items())))
+                    pss = sorted(sample["pss_load_by_process"].items())
+                    print("   PSS at load: " + ", ".join(f"{k} {v:.0f} MB" for k, v in pss))
                 if round_no > 0:
                     candidate.samples.append(sample)
         report(candidates, args)
