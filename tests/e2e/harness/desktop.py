@@ -5,13 +5,11 @@ each get their own."""
 import html
 import json
 import os
-import shutil
-import tempfile
 
 from . import procs
 
 
-class Desktop:
+class Desktop(procs.Session):
     # The EWMH window managers the tests can run under, each with how to start it.
     WINDOW_MANAGERS = {
         "openbox": ["openbox", "--sm-disable"],
@@ -26,9 +24,7 @@ class Desktop:
         self.tray_kind = tray
         self.wm = wm
         self.tray = None
-        self.home = tempfile.mkdtemp(prefix="corvane-e2e-")
-        self.env = None
-        self._procs = []
+        super().__init__("corvane-e2e-")
 
     # -- start and stop --
 
@@ -109,16 +105,9 @@ class Desktop:
         if self.tray is not None:
             self.tray.close()
             self.tray = None
-        for proc in reversed(self._procs):
-            procs.stop(proc, grace=2.0)
-        self._procs = []
-        shutil.rmtree(self.home, ignore_errors=True)
+        super().stop()
 
     # -- tools on this desktop --
-
-    def x(self, argv, check=True, timeout=10):
-        """Runs an X or D-Bus command-line tool on this desktop and returns its output."""
-        return procs.run(argv, self.env, timeout=timeout, check=check)
 
     def notifications(self):
         """Every notification the daemon got so far, oldest first, as (summary, body) pairs, the

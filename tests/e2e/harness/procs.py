@@ -6,8 +6,10 @@ kernel to kill it when the test process dies, so a test killed from outside leav
 
 import ctypes
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 _PR_SET_PDEATHSIG = 1
@@ -152,3 +154,24 @@ def name_of(pid):
             return f.read().strip()
     except OSError:
         return ""
+
+
+class Session:
+    """A private session: a home folder of its own and the processes started for it, which
+    stop() ends newest first before it removes the home."""
+
+    def __init__(self, prefix):
+        self.home = tempfile.mkdtemp(prefix=prefix)
+        self.env = None
+        self._procs = []
+
+    def stop(self):
+        for proc in reversed(self._procs):
+            stop(proc, grace=2.0)
+        self._procs = []
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def x(self, argv, check=True, timeout=10):
+        """Runs a command-line tool in the session (X and D-Bus tools reach its display and bus)
+        and returns its output."""
+        return run(argv, self.env, timeout=timeout, check=check)

@@ -23,7 +23,6 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import unittest
 
 from . import procs
@@ -98,19 +97,17 @@ def missing(kind):
     return f"not installed: {', '.join(absent)}" if absent else None
 
 
-class Compositor:
+class Compositor(procs.Session):
     """What both sessions share: home and runtime directories, the bus, the process list."""
 
     name = None
     desktop_name = None  # XDG_CURRENT_DESKTOP of the session
 
     def __init__(self):
-        self.home = tempfile.mkdtemp(prefix=f"corvane-{self.name}-")
+        super().__init__(f"corvane-{self.name}-")
         self.runtime = os.path.join(self.home, "run")
         self.services_dir = os.path.join(self.home, "dbus-services")
         self.log_path = os.path.join(self.home, f"{self.name}.log")
-        self.env = None
-        self._procs = []
 
     def __enter__(self):
         return self.start()
@@ -126,16 +123,6 @@ class Compositor:
             self.stop()
             raise
         return self
-
-    def stop(self):
-        for proc in reversed(self._procs):
-            procs.stop(proc, grace=2.0)
-        self._procs = []
-        shutil.rmtree(self.home, ignore_errors=True)
-
-    def x(self, argv, check=True, timeout=10):
-        """Runs a command-line tool in the session (X11 tools reach its XWayland)."""
-        return procs.run(argv, self.env, timeout=timeout, check=check)
 
     def log_tail(self, n=3000):
         try:
