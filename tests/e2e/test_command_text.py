@@ -39,6 +39,15 @@ class CommandText(E2ECase):
     def tip(self):
         return self.desktop.tray.properties(self.item)["ToolTip"][2]
 
+    def wait_for(self, caption, tip, balloon=None):
+        """Waits until the caption, the tray tip and, when given, a (summary, body) balloon show
+        what the page's commands set."""
+        wait_until(lambda: self.window.net_wm_name() == caption, 5, "the caption")
+        wait_until(lambda: self.tip() == tip, 5, "the tip")
+        if balloon is not None:
+            wait_until(lambda: balloon in self.balloons(), 5,
+                       lambda: f"the balloon: {self.balloons()[-3:]}")
+
     def test_chinese_title_tip_and_balloon_arrive_as_text(self):
         self.server.command("setwndtitle,客服%20中文标题")
         wait_until(lambda: self.window.net_wm_name() == "客服 中文标题", 5,
@@ -57,10 +66,7 @@ class CommandText(E2ECase):
     def test_a_burst_through_one_hidden_frame_per_command_arrives_whole_and_in_order(self):
         self.server.run_in_page(frames_script(
             ["settraytitle,第一", "balloon,第二,正文", "setwndtitle,第三"]))
-        wait_until(lambda: self.window.net_wm_name() == "第三", 5, "the caption")
-        wait_until(lambda: self.tip() == "第一", 5, "the tip")
-        wait_until(lambda: ("第二", "正文") in self.balloons(), 5,
-                   lambda: f"the balloon: {self.balloons()[-3:]}")
+        self.wait_for("第三", "第一", ("第二", "正文"))
 
     def test_many_commands_through_frames_all_arrive_in_order(self):
         commands = ["setwndtitle,n%d" % i for i in range(40)]
@@ -72,19 +78,13 @@ class CommandText(E2ECase):
         self.server.run_in_page(
             "var c=['settraytitle,tip50','balloon,b50,t50','setwndtitle,title50'];"
             "c.forEach(function(x,i){setTimeout(function(){location.href='[CMD]'+x},i*50)});")
-        wait_until(lambda: self.window.net_wm_name() == "title50", 5, "the caption")
-        wait_until(lambda: self.tip() == "tip50", 5, "the tip")
-        wait_until(lambda: ("b50", "t50") in self.balloons(), 5,
-                   lambda: f"the balloon: {self.balloons()[-3:]}")
+        self.wait_for("title50", "tip50", ("b50", "t50"))
 
     def test_hash_only_commands_in_one_task_each_arrive(self):
         self.server.run_in_page("location.hash='[CMD]settraytitle,hashtip';"
                                 "location.hash='[CMD]balloon,hb,ht';"
                                 "location.href='#[CMD]setwndtitle,hashtitle';")
-        wait_until(lambda: self.window.net_wm_name() == "hashtitle", 5, "the caption")
-        wait_until(lambda: self.tip() == "hashtip", 5, "the tip")
-        wait_until(lambda: ("hb", "ht") in self.balloons(), 5,
-                   lambda: f"the balloon: {self.balloons()[-3:]}")
+        self.wait_for("hashtitle", "hashtip", ("hb", "ht"))
         self.server.ping()
 
     def test_a_burst_of_location_assignments_in_one_task_keeps_only_the_last(self):
@@ -101,18 +101,14 @@ class CommandText(E2ECase):
             "['settraytitle,atip','balloon,ab,at','setwndtitle,atitle'].forEach(function(c){"
             "var a=document.createElement('a');a.href='[CMD]'+c;document.body.appendChild(a);"
             "a.click();});")
-        wait_until(lambda: self.window.net_wm_name() == "atitle", 5, "the caption")
-        wait_until(lambda: self.tip() == "atip", 5, "the tip")
-        wait_until(lambda: ("ab", "at") in self.balloons(), 5,
-                   lambda: f"the balloon: {self.balloons()[-3:]}")
+        self.wait_for("atitle", "atip", ("ab", "at"))
 
     def test_anchor_clicks_to_hash_commands_each_arrive(self):
         self.server.run_in_page(
             "['settraytitle,ahtip','setwndtitle,ahtitle'].forEach(function(c){"
             "var a=document.createElement('a');a.href='#[CMD]'+c;document.body.appendChild(a);"
             "a.click();});")
-        wait_until(lambda: self.window.net_wm_name() == "ahtitle", 5, "the caption")
-        wait_until(lambda: self.tip() == "ahtip", 5, "the tip")
+        self.wait_for("ahtitle", "ahtip")
 
     def test_a_dot_segment_in_the_query_keeps_the_command(self):
         self.server.run_in_page("location.href='?[CMD]setwndtitle,a/../b';")
