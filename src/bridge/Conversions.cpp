@@ -110,17 +110,25 @@ std::int32_t RoundToInt32(const DecimalText& number) {
                          : static_cast<std::int32_t>(magnitude);
 }
 
+}  // namespace
+
+char16_t AsciiLower(char16_t c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+std::u16string AsciiLowered(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) c = AsciiLower(c);
+  return out;
+}
+
 bool EqualsIgnoringAsciiCase(std::u16string_view text, std::u16string_view lowerWord) {
   if (text.size() != lowerWord.size()) return false;
   for (std::size_t k = 0; k < text.size(); ++k) {
-    char16_t c = text[k];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-    if (c != lowerWord[k]) return false;
+    if (AsciiLower(text[k]) != lowerWord[k]) return false;
   }
   return true;
 }
-
-}  // namespace
 
 std::int32_t ToInt32(std::u16string_view text, char16_t decimalSeparator) {
   const auto number = ParseDecimal(text, decimalSeparator);

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "bridge/Conversions.h"
+
 namespace corvane::bridge {
 namespace {
-
-char16_t Lower(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-}
-
-std::u16string Lowered(std::u16string_view text) {
-  std::u16string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), Lower);
-  return out;
-}
 
 bool AllDigits(std::u16string_view text) {
   return !text.empty() &&
@@ -41,7 +33,7 @@ bool PlainHost(std::u16string_view host) {
 std::optional<std::u16string> OriginOf(std::u16string_view address) {
   const std::size_t colon = address.find(u"://");
   if (colon == std::u16string_view::npos) return std::nullopt;
-  const std::u16string scheme = Lowered(address.substr(0, colon));
+  const std::u16string scheme = AsciiLowered(address.substr(0, colon));
   std::u16string_view defaultPort;
   if (scheme == u"http")
     defaultPort = u"80";
@@ -71,7 +63,7 @@ std::optional<std::u16string> OriginOf(std::u16string_view address) {
   while (port.size() > 1 && port.front() == u'0') port.remove_prefix(1);
   if (port == u"0" || (port.size() == 5 && port > u"65535")) return std::nullopt;
 
-  const std::u16string lowerHost = Lowered(host);
+  const std::u16string lowerHost = AsciiLowered(host);
   if (!PlainHost(lowerHost)) return std::nullopt;
   return scheme + u"://" + lowerHost + u":" + std::u16string(port);
 }
