@@ -1,4 +1,4 @@
-#include "AddressText.h"
+#include "browser/AddressText.h"
 
 #include <optional>
 

@@ -1,16 +1,16 @@
-#include "Browser.h"
+#include "browser/Browser.h"
 
 #include <memory>
 #include <utility>
 
-#include "AddressText.h"
-#include "ExternalLinks.h"
-#include "NavigationSender.h"
-#include "TextConversion.h"
-#include "WebsiteData.h"
 #include "base/Failure.h"
 #include "base/Log.h"
+#include "browser/AddressText.h"
+#include "browser/ExternalLinks.h"
+#include "browser/NavigationSender.h"
+#include "browser/WebsiteData.h"
 #include "common/Twips.h"
+#include "session/Utf8.h"
 
 namespace corvane::linuxwin {
 
@@ -97,7 +97,7 @@ WebKitWebView& WebKitBrowser::Alive() {
 }
 
 void WebKitBrowser::Navigate2(const std::u16string& url) {
-  const std::string address = ToUtf8(url);
+  const std::string address = linuxdesk::ToUtf8(url);
   m_recovery->Opening(address);
   webkit_web_view_load_uri(&Alive(), address.c_str());
 }
@@ -115,7 +115,7 @@ void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view lan
   const std::unique_ptr<int, void (*)(int*)> waiting(&m_waitingScripts, [](int* n) { --*n; });
 
   auto call = std::make_shared<ScriptCall>();
-  const std::string script = ToUtf8(code);
+  const std::string script = linuxdesk::ToUtf8(code);
   webkit_web_view_evaluate_javascript(&view, script.c_str(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, &OnScriptDone,
                                       new std::shared_ptr<ScriptCall>(call));
@@ -134,7 +134,7 @@ void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view lan
 }
 
 std::u16string WebKitBrowser::LocationURL() {
-  return ToUtf16(webkit_web_view_get_uri(&Alive()));
+  return linuxdesk::FromUtf8(webkit_web_view_get_uri(&Alive()));
 }
 
 void WebKitBrowser::Move(std::int32_t left, std::int32_t top, std::int32_t width,
@@ -175,11 +175,11 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
 bool WebKitBrowser::RaiseBeforeNavigate(const std::string& address,
                                         WebKitNavigationAction* action) {
   // The page's own text: the engine escaped its non-ASCII characters.
-  const std::u16string url = ToUtf16(UnescapeNonAscii(address));
+  const std::u16string url = linuxdesk::FromUtf8(UnescapeNonAscii(address));
   bool cancel = false;
   // A command may pump events and so decide another navigation inside this one.
   const std::u16string outerSender =
-      std::exchange(m_sender, ToUtf16(NavigationSenderOf(action).c_str()));
+      std::exchange(m_sender, linuxdesk::FromUtf8(NavigationSenderOf(action).c_str()));
   m_relay.Raise([&](platform::FormEvents& events) { events.wb_BeforeNavigate2(url, cancel); });
   if (!m_destroyed) m_sender = outerSender;
   return cancel;
@@ -198,7 +198,7 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointe
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto& browser = *static_cast<WebKitBrowser*>(self);
   browser.m_hasDocument = true;
-  browser.m_documentUri = ToUtf16(webkit_web_view_get_uri(browser.View()));
+  browser.m_documentUri = linuxdesk::FromUtf8(webkit_web_view_get_uri(browser.View()));
 }
 
 void WebKitBrowser::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "BrowserRecovery.h"
-#include "EventRelay.h"
+#include "browser/BrowserRecovery.h"
 #include "platform/Browser.h"
+#include "window/EventRelay.h"
 
 namespace corvane::linuxwin {
 

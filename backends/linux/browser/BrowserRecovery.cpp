@@ -1,9 +1,9 @@
-#include "BrowserRecovery.h"
+#include "browser/BrowserRecovery.h"
 
-#include "ErrorPages.h"
-#include "TextConversion.h"
 #include "base/Log.h"
+#include "browser/ErrorPages.h"
 #include "resources/StringTable.h"
+#include "session/Utf8.h"
 
 namespace corvane::linuxwin {
 namespace {
@@ -177,7 +177,7 @@ gboolean BrowserRecovery::OnTlsFailed(WebKitWebView*, gchar* address, GTlsCertif
   auto& recovery = *static_cast<BrowserRecovery*>(self);
   recovery.m_shellLoad = false;
   if (address == nullptr) return FALSE;
-  recovery.ShowUnreachable(address, ToUtf8(resources::LoadString(
+  recovery.ShowUnreachable(address, linuxdesk::ToUtf8(resources::LoadString(
                                         recovery.m_language, resources::kShellPageCertificate)));
   return TRUE;
 }

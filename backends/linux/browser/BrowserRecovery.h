@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "BrowserRules.h"
+#include "browser/BrowserRules.h"
 
 namespace corvane::linuxwin {
 

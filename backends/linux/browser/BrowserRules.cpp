@@ -1,4 +1,4 @@
-#include "BrowserRules.h"
+#include "browser/BrowserRules.h"
 
 #include <gdk/gdkkeysyms.h>
 

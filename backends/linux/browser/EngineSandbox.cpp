@@ -1,4 +1,4 @@
-#include "EngineSandbox.h"
+#include "browser/EngineSandbox.h"
 
 #include <glib.h>
 #include <sys/stat.h>

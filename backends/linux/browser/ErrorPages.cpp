@@ -1,13 +1,13 @@
-#include "ErrorPages.h"
+#include "browser/ErrorPages.h"
 
-#include "TextConversion.h"
 #include "resources/StringTable.h"
+#include "session/Utf8.h"
 
 namespace corvane::linuxwin {
 namespace {
 
 std::string Text(std::uint16_t language, std::int32_t id) {
-  return ToUtf8(resources::LoadString(language, id));
+  return linuxdesk::ToUtf8(resources::LoadString(language, id));
 }
 
 std::string Page(std::string_view heading, std::string_view body, std::string_view button) {

@@ -1,10 +1,10 @@
-#include "ExternalLinks.h"
+#include "browser/ExternalLinks.h"
 
 #include <gio/gio.h>
 
-#include "TextConversion.h"
 #include "base/Log.h"
 #include "bridge/NewWindowPolicy.h"
+#include "session/Utf8.h"
 
 namespace corvane::linuxwin {
 namespace {
@@ -19,7 +19,7 @@ std::string SchemeOf(const std::string& address) {
 }  // namespace
 
 void OpenInDefaultProgram(const std::string& address) {
-  if (!bridge::OpensInDefaultProgram(ToUtf16(address))) {
+  if (!bridge::OpensInDefaultProgram(linuxdesk::FromUtf8(address))) {
     log::Warning("browser.new-window", "a page asked for a new window with the scheme \"" +
                                            SchemeOf(address) +
                                            "\"; only http, https and mailto addresses are opened");

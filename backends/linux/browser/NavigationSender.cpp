@@ -1,4 +1,4 @@
-#include "NavigationSender.h"
+#include "browser/NavigationSender.h"
 
 namespace corvane::linuxwin {
 

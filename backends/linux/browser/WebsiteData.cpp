@@ -1,4 +1,4 @@
-#include "WebsiteData.h"
+#include "browser/WebsiteData.h"
 
 #include <glib/gstdio.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "EngineSandbox.h"
 #include "base/Failure.h"
 #include "base/Log.h"
+#include "browser/EngineSandbox.h"
 
 namespace corvane::linuxwin {
 namespace {

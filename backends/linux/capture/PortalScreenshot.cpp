@@ -1,4 +1,4 @@
-#include "desk/PortalScreenshot.h"
+#include "capture/PortalScreenshot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

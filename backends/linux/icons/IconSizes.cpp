@@ -1,4 +1,4 @@
-#include "desk/IconSizes.h"
+#include "icons/IconSizes.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "app/ClientDesign.h"
 #include "base/Failure.h"
-#include "desk/DeskServices.h"
-#include "desk/EmbeddedIcons.h"
-#include "desk/IconSizes.h"
+#include "icons/EmbeddedIcons.h"
+#include "icons/IconSizes.h"
+#include "icons/Icons.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -1,6 +1,6 @@
-// Idle time asked of a session-bus service on every tick: GNOME's compositor or the
-// freedesktop screen saver. One short call per tick (every 2 s); a service that does not answer
-// within the timeout costs that tick its report, not the shell its responsiveness.
+// Idle time asked of a session-bus service on every tick. One short call per tick (every 2 s); a
+// service that does not answer within the timeout costs that tick its report, not the shell its
+// responsiveness.
 
 #include <gio/gio.h>
 
@@ -8,38 +8,16 @@
 #include <string>
 
 #include "base/Log.h"
-#include "desk/IdleSources.h"
+#include "idle/DBusIdle.h"
 
 namespace corvane::linuxdesk {
 namespace {
 
 constexpr int kCallTimeoutMs = 500;
 
-struct Method {
-  const char* name;
-  const char* path;
-  const char* interface;
-  const char* member;
-  const char* reply;    // the reply's type: one unsigned number
-  std::uint32_t scale;  // milliseconds per unit of that number
-};
-
-constexpr Method kMutter{"org.gnome.Mutter.IdleMonitor",
-                         "/org/gnome/Mutter/IdleMonitor/Core",
-                         "org.gnome.Mutter.IdleMonitor",
-                         "GetIdletime",
-                         "(t)",
-                         1};
-constexpr Method kScreenSaver{"org.freedesktop.ScreenSaver",
-                              "/org/freedesktop/ScreenSaver",
-                              "org.freedesktop.ScreenSaver",
-                              "GetSessionIdleTime",
-                              "(u)",
-                              1};  // milliseconds: what KDE's screen locker answers
-
 class DBusIdle final : public IdleReader {
  public:
-  DBusIdle(GDBusConnection* bus, const Method& method) : m_bus(bus), m_method(method) {}
+  DBusIdle(GDBusConnection* bus, const DBusIdleMethod& method) : m_bus(bus), m_method(method) {}
   ~DBusIdle() override { g_object_unref(m_bus); }
 
   std::optional<std::uint32_t> IdleMs() override { return Call(true); }
@@ -75,25 +53,17 @@ class DBusIdle final : public IdleReader {
 
  private:
   GDBusConnection* m_bus;
-  Method m_method;
+  DBusIdleMethod m_method;
 };
 
-std::unique_ptr<IdleReader> Open(const Method& method) {
+}  // namespace
+
+std::unique_ptr<IdleReader> OpenDBusIdle(const DBusIdleMethod& method) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (bus == nullptr) return nullptr;
   auto reader = std::make_unique<DBusIdle>(bus, method);
   if (!reader->Call(false)) return nullptr;
   return reader;
-}
-
-}  // namespace
-
-std::unique_ptr<IdleReader> OpenMutterIdleMonitor() {
-  return Open(kMutter);
-}
-
-std::unique_ptr<IdleReader> OpenScreenSaverServiceIdle() {
-  return Open(kScreenSaver);
 }
 
 }  // namespace corvane::linuxdesk

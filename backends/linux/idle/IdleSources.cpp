@@ -1,4 +1,4 @@
-#include "desk/IdleSources.h"
+#include "idle/IdleSources.h"
 
 #include <ctime>
 

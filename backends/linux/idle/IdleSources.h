@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "desk/SessionKind.h"
+#include "session/SessionKind.h"
 
 namespace corvane::linuxdesk {
 

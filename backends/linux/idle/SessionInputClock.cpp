@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/Log.h"
-#include "desk/DeskServices.h"
-#include "desk/IdleSources.h"
+#include "idle/IdleSources.h"
+#include "idle/SessionInputClock.h"
 
 namespace corvane::linuxdesk {
 namespace {

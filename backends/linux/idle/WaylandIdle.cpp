@@ -12,8 +12,8 @@
 #include <string>
 
 #include "base/Log.h"
-#include "desk/IdleSources.h"
 #include "ext-idle-notify-v1-client-protocol.h"
+#include "idle/IdleSources.h"
 #include "kde-idle-client-protocol.h"
 
 namespace corvane::linuxdesk {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "desk/IdleSources.h"
-#include "desk/XConnection.h"
+#include "idle/IdleSources.h"
+#include "session/XConnection.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -1,4 +1,4 @@
-#include "desk/PortalShortcuts.h"
+#include "keys/PortalShortcuts.h"
 
 #include <algorithm>
 

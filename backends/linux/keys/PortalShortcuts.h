@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/PortalRequest.h"
+#include "session/PortalRequest.h"
 
 namespace corvane::linuxdesk {
 

@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "base/Log.h"
-#include "desk/DeskServices.h"
-#include "desk/PortalShortcuts.h"
-#include "desk/SessionKind.h"
+#include "keys/PortalShortcuts.h"
+#include "keys/SessionKeyboardHook.h"
+#include "keys/XKeyboardHook.h"
+#include "session/SessionKind.h"
 
 namespace corvane::linuxdesk {
 namespace {

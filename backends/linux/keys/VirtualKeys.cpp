@@ -1,4 +1,4 @@
-#include "desk/VirtualKeys.h"
+#include "keys/VirtualKeys.h"
 
 #include <X11/keysym.h>
 

@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "base/Failure.h"
-#include "desk/DeskServices.h"
-#include "desk/VirtualKeys.h"
-#include "desk/XConnection.h"
+#include "keys/VirtualKeys.h"
+#include "keys/XKeyboardHook.h"
+#include "session/XConnection.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -1,4 +1,4 @@
-#include "desk/CodePage.h"
+#include "session/CodePage.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "base/Failure.h"
-#include "desk/DeskServices.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -1,4 +1,4 @@
-#include "desk/LocaleName.h"
+#include "session/LocaleName.h"
 
 #include <cctype>
 #include <cstdlib>

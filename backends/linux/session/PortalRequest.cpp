@@ -1,4 +1,4 @@
-#include "desk/PortalRequest.h"
+#include "session/PortalRequest.h"
 
 #include <atomic>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "desk/SessionKind.h"
+#include "session/SessionKind.h"
 
 #include <cstdlib>
 

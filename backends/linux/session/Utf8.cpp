@@ -1,4 +1,4 @@
-#include "desk/Utf8.h"
+#include "session/Utf8.h"
 
 #include <glib.h>
 
@@ -49,6 +49,10 @@ std::u16string FromUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+std::u16string FromUtf8(const char* text) {
+  return text == nullptr ? std::u16string() : FromUtf8(std::string_view(text));
 }
 
 }  // namespace corvane::linuxdesk

@@ -11,5 +11,7 @@ std::string ToUtf8(std::u16string_view text);
 
 // UTF-8 to UTF-16; an invalid sequence becomes U+FFFD.
 std::u16string FromUtf8(std::string_view text);
+// The same for a toolkit's C string, which may be nullptr for no text: that gives "".
+std::u16string FromUtf8(const char* text);
 
 }  // namespace corvane::linuxdesk

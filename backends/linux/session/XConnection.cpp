@@ -1,4 +1,4 @@
-#include "desk/XConnection.h"
+#include "session/XConnection.h"
 
 namespace corvane::linuxdesk {
 

@@ -1,4 +1,4 @@
-#include "desk/Balloons.h"
+#include "shell/Balloons.h"
 
 #include <cstring>
 #include <string>

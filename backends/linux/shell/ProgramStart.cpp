@@ -1,4 +1,4 @@
-#include "desk/ProgramStart.h"
+#include "shell/ProgramStart.h"
 
 #include <glib.h>
 #include <signal.h>

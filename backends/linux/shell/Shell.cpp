@@ -1,10 +1,10 @@
-#include "desk/Shell.h"
+#include "shell/Shell.h"
 
 #include "base/Log.h"
-#include "desk/IconSizes.h"
-#include "desk/ProgramStart.h"
-#include "desk/TrayRecord.h"
-#include "desk/Utf8.h"
+#include "icons/IconSizes.h"
+#include "session/Utf8.h"
+#include "shell/ProgramStart.h"
+#include "shell/TrayRecord.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -7,9 +7,12 @@
 
 #include <memory>
 
-#include "desk/Balloons.h"
-#include "desk/DeskServices.h"
-#include "desk/TrayIcons.h"
+#include "icons/Icons.h"
+#include "platform/CodePage.h"
+#include "platform/Shell.h"
+#include "session/WindowSide.h"
+#include "shell/Balloons.h"
+#include "shell/TrayIcons.h"
 
 namespace corvane::linuxdesk {
 
@@ -40,5 +43,10 @@ class DeskShell final : public platform::Shell {
   std::unique_ptr<TrayIcons> m_tray;
   std::unique_ptr<Balloons> m_balloons;
 };
+
+// Tray icon (StatusNotifierItem, falling back to an XEmbed icon), balloons (desktop
+// notifications) and program start (posix_spawn).
+std::unique_ptr<platform::Shell> MakeShell(WindowSide& window, Icons& icons,
+                                           platform::CodePage& codePage);
 
 }  // namespace corvane::linuxdesk

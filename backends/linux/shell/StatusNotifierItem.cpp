@@ -1,11 +1,11 @@
-#include "desk/StatusNotifierItem.h"
+#include "shell/StatusNotifierItem.h"
 
 #include <unistd.h>
 
 #include <atomic>
 
 #include "base/Failure.h"
-#include "desk/IconSizes.h"
+#include "icons/IconSizes.h"
 
 namespace corvane::linuxdesk {
 namespace {

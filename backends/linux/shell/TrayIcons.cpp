@@ -1,4 +1,4 @@
-#include "desk/TrayIcons.h"
+#include "shell/TrayIcons.h"
 
 #include <exception>
 #include <string>

@@ -12,9 +12,10 @@
 #include <utility>
 
 #include "base/Types.h"
-#include "desk/DeskServices.h"
-#include "desk/StatusNotifierItem.h"
-#include "desk/XEmbedIcon.h"
+#include "icons/Icons.h"
+#include "session/WindowSide.h"
+#include "shell/StatusNotifierItem.h"
+#include "shell/XEmbedIcon.h"
 
 namespace corvane::linuxdesk {
 

@@ -1,4 +1,4 @@
-#include "desk/TrayRecord.h"
+#include "shell/TrayRecord.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "desk/XEmbedIcon.h"
+#include "shell/XEmbedIcon.h"
 
 // The tray client speaks the System Tray and XEmbed protocols itself, on an X connection of its
 // own. GTK's own client (GtkStatusIcon) puts the icon in a GdkWindow that the tray maps, so GDK
@@ -19,7 +19,7 @@
 
 #include "base/Failure.h"
 #include "base/Log.h"
-#include "desk/XConnection.h"
+#include "session/XConnection.h"
 
 namespace corvane::linuxdesk {
 namespace {

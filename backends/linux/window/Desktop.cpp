@@ -1,9 +1,9 @@
-#include "Desktop.h"
+#include "window/Desktop.h"
 
 #include <gdk/gdkx.h>
 
-#include "X11Queries.h"
 #include "base/Log.h"
+#include "window/X11Queries.h"
 
 namespace corvane::linuxwin {
 

@@ -2,9 +2,9 @@
 
 // Placement and activation of top-level windows through the window manager (EWMH).
 
-#include "MainWindow.h"
-#include "desk/SessionKind.h"
 #include "platform/Desktop.h"
+#include "session/SessionKind.h"
+#include "window/MainWindow.h"
 
 namespace corvane::linuxwin {
 

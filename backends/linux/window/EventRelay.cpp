@@ -1,4 +1,4 @@
-#include "EventRelay.h"
+#include "window/EventRelay.h"
 
 #include <glib.h>
 

@@ -1,11 +1,11 @@
-#include "FormApplication.h"
+#include "window/FormApplication.h"
 
 #include <algorithm>
 
-#include "LocaleRules.h"
-#include "TextConversion.h"
 #include "base/Failure.h"
 #include "resources/Version.h"
+#include "session/Utf8.h"
+#include "window/LocaleRules.h"
 
 namespace corvane::linuxwin {
 
@@ -69,9 +69,9 @@ std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t bu
   GtkWidget* dialog = gtk_message_dialog_new(
       parent, GTK_DIALOG_MODAL, icon,
       buttonSet == platform::vbOKCancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
-      ToUtf8(prompt).c_str());
+      linuxdesk::ToUtf8(prompt).c_str());
   const std::u16string caption = title.empty() ? Title() : std::u16string(title);
-  gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), linuxdesk::ToUtf8(caption).c_str());
   // GTK 3 message dialogs draw no image for their type unless given one.
   if (iconName != nullptr) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS

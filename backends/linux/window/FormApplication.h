@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "EventRelay.h"
-#include "MainWindow.h"
-#include "desk/DeskServices.h"
+#include "icons/Icons.h"
 #include "platform/Application.h"
+#include "window/EventRelay.h"
+#include "window/MainWindow.h"
 
 namespace corvane::linuxwin {
 

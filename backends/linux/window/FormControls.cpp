@@ -1,4 +1,4 @@
-#include "FormControls.h"
+#include "window/FormControls.h"
 
 #include "base/Failure.h"
 #include "common/Twips.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "EventRelay.h"
 #include "platform/FormLibrary.h"
+#include "window/EventRelay.h"
 
 namespace corvane::linuxwin {
 

@@ -1,7 +1,7 @@
-#include "LocaleRules.h"
+#include "window/LocaleRules.h"
 
-#include "TextConversion.h"
-#include "desk/LocaleName.h"
+#include "session/LocaleName.h"
+#include "session/Utf8.h"
 
 #include <glib.h>
 #include <langinfo.h>
@@ -26,7 +26,7 @@ std::u16string LowerValidRun(std::u16string_view run) {
                                 static_cast<glong>(run.size()), nullptr, nullptr, nullptr);
   if (utf8 == nullptr) return std::u16string(run);
   gchar* lower = g_utf8_strdown(utf8, -1);
-  std::u16string result = ToUtf16(static_cast<const char*>(lower));
+  std::u16string result = linuxdesk::FromUtf8(static_cast<const char*>(lower));
   g_free(lower);
   g_free(utf8);
   return result;
@@ -58,7 +58,7 @@ char16_t DecimalSeparatorOf(std::string_view localeText) {
   locale_t installed = newlocale(LC_NUMERIC_MASK, text.c_str(), static_cast<locale_t>(0));
   if (installed == static_cast<locale_t>(0)) return KnownDecimalSeparator(localeText);
   const char* radix = nl_langinfo_l(RADIXCHAR, installed);
-  std::u16string wide = radix != nullptr && *radix != '\0' ? ToUtf16(radix) : u".";
+  std::u16string wide = radix != nullptr && *radix != '\0' ? linuxdesk::FromUtf8(radix) : u".";
   freelocale(installed);
   return wide.size() == 1 ? wide[0] : KnownDecimalSeparator(localeText);
 }

@@ -1,15 +1,15 @@
-#include "MainWindow.h"
+#include "window/MainWindow.h"
 
 #include <gdk/gdkx.h>
 
 #include <algorithm>
 
-#include "FormControls.h"
-#include "TextConversion.h"
 #include "base/Failure.h"
 #include "base/Guard.h"
 #include "common/FormValues.h"
 #include "common/Twips.h"
+#include "session/Utf8.h"
+#include "window/FormControls.h"
 
 namespace corvane::linuxwin {
 
@@ -103,7 +103,7 @@ Handle MainWindow::hWnd() {
 }
 
 void MainWindow::SetCaption(std::u16string_view caption) {
-  gtk_window_set_title(GTK_WINDOW(&Alive()), ToUtf8(caption).c_str());
+  gtk_window_set_title(GTK_WINDOW(&Alive()), linuxdesk::ToUtf8(caption).c_str());
   m_caption = caption;
 }
 
@@ -358,8 +358,8 @@ void MainWindow::PopupMenu(platform::Menu& menu) {
   GtkWidget* popup = gtk_menu_new();
   g_object_ref_sink(popup);
   for (int i = 0; i < static_cast<int>(items->Items().size()); ++i) {
-    GtkWidget* item =
-        gtk_menu_item_new_with_label(ToUtf8(items->Items()[static_cast<std::size_t>(i)]).c_str());
+    GtkWidget* item = gtk_menu_item_new_with_label(
+        linuxdesk::ToUtf8(items->Items()[static_cast<std::size_t>(i)]).c_str());
     g_object_set_data(G_OBJECT(item), "corvane-index", GINT_TO_POINTER(i));
     g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* chosen, gpointer data) {
                        static_cast<Run*>(data)->chosen =

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "EventRelay.h"
-#include "WindowPlacement.h"
-#include "WindowProcedures.h"
-#include "X11Queries.h"
 #include "common/FormUnload.h"
 #include "common/ResizeNotice.h"
-#include "desk/DeskServices.h"
+#include "icons/Icons.h"
 #include "platform/FormLibrary.h"
+#include "window/EventRelay.h"
+#include "window/WindowPlacement.h"
+#include "window/WindowProcedures.h"
+#include "window/X11Queries.h"
 
 namespace corvane::linuxwin {
 

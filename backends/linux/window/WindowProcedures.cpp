@@ -1,4 +1,4 @@
-#include "WindowProcedures.h"
+#include "window/WindowProcedures.h"
 
 #include "base/Failure.h"
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "EventRelay.h"
 #include "platform/WindowProcedures.h"
+#include "window/EventRelay.h"
 
 namespace corvane::linuxwin {
 

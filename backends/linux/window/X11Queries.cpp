@@ -1,4 +1,4 @@
-#include "X11Queries.h"
+#include "window/X11Queries.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

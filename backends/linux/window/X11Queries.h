@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "WindowPlacement.h"
 #include "base/Types.h"
+#include "window/WindowPlacement.h"
 
 namespace corvane::linuxwin {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AddressText.h"
+#include "browser/AddressText.h"
 
 namespace corvane::linuxwin {
 namespace {

@@ -1,7 +1,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include "BrowserRules.h"
+#include "browser/BrowserRules.h"
 
 namespace corvane::linuxwin {
 namespace {

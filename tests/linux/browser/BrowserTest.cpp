@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "DesktopTestSupport.h"
-#include "TextConversion.h"
+#include "session/Utf8.h"
+#include "support/DesktopTestSupport.h"
 
 namespace corvane::linuxwin::test {
 namespace {
@@ -36,15 +36,15 @@ class BrowserTest : public DesktopTest {
     return title ? title : "";
   }
   bool Saw(const std::string& url) {
-    const std::u16string wanted = ToUtf16(url);
+    const std::u16string wanted = linuxdesk::FromUtf8(url);
     return std::find(events.navigations.begin(), events.navigations.end(), wanted) !=
            events.navigations.end();
   }
   void LoadIndex() {
-    backend->wb.Navigate2(ToUtf16(pages->Url("index.html")));
+    backend->wb.Navigate2(linuxdesk::FromUtf8(pages->Url("index.html")));
     ASSERT_TRUE(WaitUntil([&] { return Title() == "index"; }, 10000))
-        << "page never loaded: " << ToUtf8(backend->wb.LocationURL()) << " title " << Title()
-        << " loading " << webkit_web_view_is_loading(backend->wb.View());
+        << "page never loaded: " << linuxdesk::ToUtf8(backend->wb.LocationURL()) << " title "
+        << Title() << " loading " << webkit_web_view_is_loading(backend->wb.View());
   }
 
   std::unique_ptr<PageServer> pages;
@@ -53,8 +53,8 @@ class BrowserTest : public DesktopTest {
 TEST_F(BrowserTest, TheStartAddressPassesTheNavigationDecisionAndLoads) {
   LoadIndex();
   ASSERT_FALSE(events.navigations.empty());
-  EXPECT_EQ(events.navigations.front(), ToUtf16(pages->Url("index.html")));
-  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(pages->Url("index.html")));
+  EXPECT_EQ(events.navigations.front(), linuxdesk::FromUtf8(pages->Url("index.html")));
+  EXPECT_EQ(backend->wb.LocationURL(), linuxdesk::FromUtf8(pages->Url("index.html")));
 }
 
 TEST_F(BrowserTest, CancelStopsTheTopPageNavigation) {
@@ -62,11 +62,11 @@ TEST_F(BrowserTest, CancelStopsTheTopPageNavigation) {
   events.onBeforeNavigate = [](const std::u16string& url, bool& cancel) {
     cancel = url.find(u"other.html") != std::u16string::npos;
   };
-  backend->wb.Navigate2(ToUtf16(pages->Url("other.html")));
+  backend->wb.Navigate2(linuxdesk::FromUtf8(pages->Url("other.html")));
   ASSERT_TRUE(WaitUntil([&] { return Saw(pages->Url("other.html")); }));
   Pump(500);
   EXPECT_EQ(Title(), "index");
-  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(pages->Url("index.html")));
+  EXPECT_EQ(backend->wb.LocationURL(), linuxdesk::FromUtf8(pages->Url("index.html")));
 }
 
 TEST_F(BrowserTest, FrameNavigationsAreDecidedAndCancelKeepsTheFrameEmpty) {
@@ -82,7 +82,7 @@ TEST_F(BrowserTest, FrameNavigationsAreDecidedAndCancelKeepsTheFrameEmpty) {
   backend->wb.ExecScript(u"document.getElementById('f').src='frame.html?allowed'", u"JavaScript");
   ASSERT_TRUE(WaitUntil([&] { return Title() == "frame loaded"; }, 10000));
   EXPECT_TRUE(Saw(pages->Url("frame.html") + "?allowed"));
-  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(pages->Url("index.html")));
+  EXPECT_EQ(backend->wb.LocationURL(), linuxdesk::FromUtf8(pages->Url("index.html")));
 }
 
 TEST_F(BrowserTest, AScriptStartedCommandNavigationArrivesAsTheEngineReportsIt) {
@@ -95,7 +95,7 @@ TEST_F(BrowserTest, AScriptStartedCommandNavigationArrivesAsTheEngineReportsIt) 
   ASSERT_TRUE(WaitUntil([&] { return Saw(expected); })) << "got " << events.navigations.size();
   Pump(300);
   EXPECT_EQ(Title(), "index");
-  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(pages->Url("index.html")));
+  EXPECT_EQ(backend->wb.LocationURL(), linuxdesk::FromUtf8(pages->Url("index.html")));
 }
 
 TEST_F(BrowserTest, AScriptCallHasRunWhenItReturns) {
@@ -137,11 +137,11 @@ int UnusedPort() {
 
 TEST_F(BrowserTest, TheUnreachablePageTakesNoCommandAndItsButtonTriesAgain) {
   const std::string address = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/c.html";
-  backend->wb.Navigate2(ToUtf16(address));
+  backend->wb.Navigate2(linuxdesk::FromUtf8(address));
   ASSERT_TRUE(WaitUntil([&] { return Title() == "The console cannot be reached"; }, 10000))
       << Title();
   // It stands in for the address, so the close decision reads what it would have.
-  EXPECT_EQ(backend->wb.LocationURL(), ToUtf16(address));
+  EXPECT_EQ(backend->wb.LocationURL(), linuxdesk::FromUtf8(address));
   const std::size_t seen = events.navigations.size();
   // The engine may report the script as failed when the navigation it started was refused.
   try {
@@ -157,7 +157,7 @@ TEST_F(BrowserTest, TheUnreachablePageTakesNoCommandAndItsButtonTriesAgain) {
   EXPECT_NO_THROW(
       backend->wb.ExecScript(u"document.getElementById('again').click()", u"JavaScript"));
   ASSERT_TRUE(WaitUntil([&] { return events.navigations.size() > seen; }, 5000));
-  EXPECT_EQ(events.navigations.back(), ToUtf16(address));
+  EXPECT_EQ(events.navigations.back(), linuxdesk::FromUtf8(address));
 }
 
 TEST_F(BrowserTest, MoveSizesTheViewInTwips) {

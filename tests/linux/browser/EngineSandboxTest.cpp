@@ -1,6 +1,6 @@
 // Which socket file a sandboxed web process must find to reach the X display DISPLAY names.
 
-#include "EngineSandbox.h"
+#include "browser/EngineSandbox.h"
 
 #include <gtest/gtest.h>
 

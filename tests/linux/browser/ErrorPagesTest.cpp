@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ErrorPages.h"
+#include "browser/ErrorPages.h"
 
 namespace corvane::linuxwin {
 namespace {

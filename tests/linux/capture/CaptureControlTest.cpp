@@ -6,10 +6,10 @@
 
 #include <optional>
 
-#include "DeskTestSupport.h"
 #include "base/Failure.h"
-#include "desk/DeskServices.h"
-#include "desk/Utf8.h"
+#include "capture/CaptureControl.h"
+#include "session/Utf8.h"
+#include "support/DeskTestSupport.h"
 
 namespace corvane::linuxdesk {
 namespace {

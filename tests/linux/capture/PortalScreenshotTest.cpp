@@ -1,4 +1,4 @@
-// The pure parts of the portal clients, and reading the file a screenshot portal hands back.
+// Reading the file a screenshot portal hands back.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,75 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "desk/PortalRequest.h"
-#include "desk/PortalScreenshot.h"
-#include "desk/PortalShortcuts.h"
-#include "desk/SessionKind.h"
+#include "capture/PortalScreenshot.h"
 
 namespace corvane::linuxdesk {
 namespace {
-
-TEST(PortalShortcuts, TriggerIsShiftAltAndTheKeysName) {
-  const struct {
-    std::int16_t code;
-    const char* trigger;
-  } cases[] = {
-      {'Z', "SHIFT+ALT+z"},
-      {'A', "SHIFT+ALT+a"},
-      {'7', "SHIFT+ALT+7"},
-      {112, "SHIFT+ALT+F1"},
-      {122, "SHIFT+ALT+F11"},  // a lower-case z names F11
-      {135, "SHIFT+ALT+F24"},
-      {186, ""},  // no name to offer: the desktop asks
-      {0, ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(TriggerFor(c.code), c.trigger) << c.code;
-}
-
-TEST(PortalShortcuts, PopUpFirstEqualKeysBindThePopUpOnlyAndNoKeyBindsNothing) {
-  const auto ids = [](std::int16_t pop, std::int16_t capture) {
-    std::string text;
-    for (const PortalShortcut& s : ShortcutsFor(pop, capture))
-      text += s.id + "=" + std::to_string(s.keyCode) + " ";
-    return text;
-  };
-  EXPECT_EQ(ids('Z', 'A'), "popup=90 capture=65 ");
-  EXPECT_EQ(ids('Q', 'Q'), "popup=81 ");
-  EXPECT_EQ(ids(0, 'W'), "capture=87 ");
-  EXPECT_EQ(ids('Q', 0), "popup=81 ");
-  EXPECT_EQ(ids(0, 0), "");
-  // Codes no key has (a double-byte letter, 255 and up) can never fire: not bound.
-  EXPECT_EQ(ids(static_cast<std::int16_t>(0x816D), 300), "");
-  EXPECT_EQ(ShortcutsFor('Z', 'A')[0].trigger, "SHIFT+ALT+z");
-}
-
-TEST(PortalRequest, PathsComeFromTheUniqueNameAndTheToken) {
-  EXPECT_EQ(portal::RequestPath(":1.42", "t7"), "/org/freedesktop/portal/desktop/request/1_42/t7");
-  EXPECT_EQ(portal::SessionPath(":1.42", "s7"), "/org/freedesktop/portal/desktop/session/1_42/s7");
-  EXPECT_NE(portal::NewToken("a"), portal::NewToken("a"));
-  for (char c : portal::NewToken("keys"))
-    EXPECT_TRUE(g_ascii_isalnum(c) || c == '_') << "not valid in an object path: " << c;
-}
-
-TEST(PortalRequest, ResponseCodesAndTextResults) {
-  EXPECT_EQ(portal::OutcomeOf(0), portal::Outcome::Granted);
-  EXPECT_EQ(portal::OutcomeOf(1), portal::Outcome::Cancelled);
-  EXPECT_EQ(portal::OutcomeOf(2), portal::Outcome::Failed);
-  EXPECT_EQ(portal::OutcomeOf(77), portal::Outcome::Failed);
-
-  GVariantBuilder b;
-  g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&b, "{sv}", "uri", g_variant_new_string("file:///tmp/x.png"));
-  g_variant_builder_add(&b, "{sv}", "session_handle", g_variant_new_object_path("/a/b"));
-  g_variant_builder_add(&b, "{sv}", "count", g_variant_new_uint32(3));
-  GVariant* results = g_variant_ref_sink(g_variant_builder_end(&b));
-  EXPECT_EQ(portal::TextResult(results, "uri"), "file:///tmp/x.png");
-  EXPECT_EQ(portal::TextResult(results, "session_handle"), "/a/b");
-  EXPECT_EQ(portal::TextResult(results, "count"), std::nullopt) << "not a text";
-  EXPECT_EQ(portal::TextResult(results, "missing"), std::nullopt);
-  EXPECT_EQ(portal::TextResult(nullptr, "uri"), std::nullopt);
-  g_variant_unref(results);
-}
 
 class ScreenshotFile : public ::testing::Test {
  protected:

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "base/Failure.h"
-#include "desk/DeskServices.h"
-#include "desk/IconSizes.h"
+#include "icons/IconSizes.h"
+#include "icons/Icons.h"
 
 namespace corvane::linuxdesk {
 namespace {

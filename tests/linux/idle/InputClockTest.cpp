@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DeskTestSupport.h"
-#include "desk/DeskServices.h"
+#include "idle/SessionInputClock.h"
+#include "support/DeskTestSupport.h"
 
 namespace corvane::linuxdesk {
 namespace {

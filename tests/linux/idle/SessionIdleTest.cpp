@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "DeskTestSupport.h"
-#include "desk/IdleSources.h"
+#include "idle/IdleSources.h"
+#include "support/DeskTestSupport.h"
 
 namespace corvane::linuxdesk {
 namespace {

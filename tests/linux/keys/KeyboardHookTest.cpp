@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "DeskTestSupport.h"
-#include "desk/DeskServices.h"
+#include "keys/XKeyboardHook.h"
+#include "support/DeskTestSupport.h"
 
 namespace corvane::linuxdesk {
 namespace {

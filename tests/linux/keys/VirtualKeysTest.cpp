@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "desk/VirtualKeys.h"
+#include "keys/VirtualKeys.h"
 
 namespace corvane::linuxdesk {
 namespace {

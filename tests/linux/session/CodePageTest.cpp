@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "desk/DeskServices.h"
-#include "desk/CodePage.h"
+#include "session/CodePage.h"
 
 namespace corvane::linuxdesk {
 namespace {

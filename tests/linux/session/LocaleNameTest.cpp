@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "desk/LocaleName.h"
+#include "session/LocaleName.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "DeskTestSupport.h"
 #include "TrayTestSupport.h"
-#include "desk/Shell.h"
+#include "session/CodePage.h"
+#include "shell/Shell.h"
+#include "support/DeskTestSupport.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "DeskTestSupport.h"
 #include "base/Log.h"
-#include "desk/DeskServices.h"
+#include "icons/Icons.h"
+#include "session/CodePage.h"
+#include "shell/Shell.h"
+#include "support/DeskTestSupport.h"
 
 namespace corvane::linuxdesk {
 namespace {

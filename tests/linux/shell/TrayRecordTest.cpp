@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "desk/CodePage.h"
-#include "desk/TrayRecord.h"
+#include "session/CodePage.h"
+#include "shell/TrayRecord.h"
 #include "tray/NotifyIconCallForm.h"
 
 namespace corvane::linuxdesk {

@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <regex>
 
-#include "DeskTestSupport.h"
 #include "TrayTestSupport.h"
-#include "desk/Shell.h"
+#include "session/CodePage.h"
+#include "shell/Shell.h"
+#include "support/DeskTestSupport.h"
 
 namespace corvane::linuxdesk {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/DeskServices.h"
+#include "session/WindowSide.h"
 
 namespace corvane::linuxdesk::testing {
 

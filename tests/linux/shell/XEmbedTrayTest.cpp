@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <set>
 
-#include "DeskTestSupport.h"
 #include "TrayTestSupport.h"
-#include "desk/Shell.h"
+#include "session/CodePage.h"
+#include "shell/Shell.h"
+#include "support/DeskTestSupport.h"
 
 // Last: Xlib's macros (None, Bool) would clash with names in the headers above.
 #include <X11/Xatom.h>

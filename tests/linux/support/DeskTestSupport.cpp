@@ -1,4 +1,4 @@
-#include "DeskTestSupport.h"
+#include "support/DeskTestSupport.h"
 
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>

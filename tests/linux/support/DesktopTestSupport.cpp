@@ -1,4 +1,4 @@
-#include "DesktopTestSupport.h"
+#include "support/DesktopTestSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -17,7 +17,7 @@
 
 #include "WindowBackend.h"
 #include "base/Failure.h"
-#include "desk/DeskServices.h"
+#include "icons/Icons.h"
 #include "platform/FormEvents.h"
 
 namespace corvane::linuxwin::test {

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "LocaleRules.h"
-#include "ProcessInfo.h"
-#include "TextConversion.h"
+#include "window/LocaleRules.h"
 
 namespace corvane::linuxwin {
 namespace {
@@ -41,30 +37,6 @@ TEST(LowerCaseText, LowersUnicodeAndKeepsLoneSurrogates) {
   const std::u16string expected = {u'a', 0xD800, u'b', 0xDC01};
   EXPECT_EQ(LowerCaseText(lone), expected);
   EXPECT_EQ(LowerCaseText(u"\U0001D400X"), u"\U0001D400x");
-}
-
-TEST(TextConversion, RoundTripsAndReplacesLoneSurrogates) {
-  EXPECT_EQ(ToUtf16(ToUtf8(u"客服 \U0001F600")), u"客服 \U0001F600");
-  const std::u16string lone = {u'a', 0xDC00};
-  EXPECT_EQ(ToUtf8(lone), "a\xEF\xBF\xBD");
-  EXPECT_EQ(ToUtf16(std::string_view("a\xFF")), u"a\uFFFD");
-  EXPECT_EQ(ToUtf16(static_cast<const char*>(nullptr)), u"");
-}
-
-TEST(CommandLineText, JoinsTheArgumentsAfterTheProgramByOneBlank) {
-  const char* none[] = {"corvane"};
-  EXPECT_EQ(CommandLineText(1, none), "");
-  const char* one[] = {"corvane", "http://h/x?id=5"};
-  EXPECT_EQ(CommandLineText(2, one), "http://h/x?id=5");
-  const char* several[] = {"corvane", "\"C:\\pages\\a", "b.htm\"", "--display=:1"};
-  EXPECT_EQ(CommandLineText(4, several), "\"C:\\pages\\a b.htm\" --display=:1");
-}
-
-TEST(ExecutableDirectory, IsTheDirectoryOfTheRunningProgram) {
-  const std::string dir = ExecutableDirectory();
-  ASSERT_FALSE(dir.empty());
-  EXPECT_NE(dir.back(), '/');
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "corvane_linux_window_tests"));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "DesktopTestSupport.h"
+#include "support/DesktopTestSupport.h"
 
 namespace corvane::linuxwin::test {
 namespace {

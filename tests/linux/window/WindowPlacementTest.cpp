@@ -1,6 +1,6 @@
 // The window's placement decisions against the sequences of reports window managers send.
 
-#include "WindowPlacement.h"
+#include "window/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

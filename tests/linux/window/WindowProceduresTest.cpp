@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "WindowProcedures.h"
 #include "base/Failure.h"
+#include "window/WindowProcedures.h"
 
 namespace corvane::linuxwin {
 namespace {
