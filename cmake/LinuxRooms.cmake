@@ -26,9 +26,10 @@ function(corvane_linux_room room)
   set_property(DIRECTORY APPEND PROPERTY CORVANE_LINUX_ROOM_RULES "${room}:${allowed}")
 endfunction()
 
-# The include roots leave two ways around them: a path with "..", and "linux/<room>/..." through
-# the backends/ root of corvane::backend_common. Checked before any room compiles, and again
-# whenever a source of a room changes.
+# The include roots leave three ways around them: a path with "..", "linux/<room>/..." through
+# the backends/ root of corvane::backend_common, and a room that another linked room links in
+# turn (its root comes along). Checked before any room compiles, and again whenever a source of
+# a room changes.
 function(corvane_linux_room_check)
   get_property(rules DIRECTORY PROPERTY CORVANE_LINUX_ROOM_RULES)
   get_property(sources DIRECTORY PROPERTY CORVANE_LINUX_ROOM_SOURCES)
