@@ -10,10 +10,10 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "Browser.h"
-#include "EventRelay.h"
-#include "desk/DeskServices.h"
+#include "browser/Browser.h"
 #include "keyboard/KeyBoardHookForTests.h"
+#include "keys/XKeyboardHook.h"
+#include "window/EventRelay.h"
 // Xlib's macros (None above all) after every header of ours.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -1,9 +1,9 @@
 #include "WindowBackend.h"
 
-#include "TextConversion.h"
 #include "app/ClientDesign.h"
 #include "common/Twips.h"
-#include "desk/LocaleName.h"
+#include "session/LocaleName.h"
+#include "session/Utf8.h"
 
 namespace corvane::linuxwin {
 
@@ -27,7 +27,7 @@ WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)
                  design::kFocusButtonEnabled, design::kFocusButtonVisible),
       menuSys(design::kMenuCaption, {std::u16string(design::kMenuItemCaptions[0]),
                                      std::u16string(design::kMenuItemCaptions[1])}),
-      app(form, ToUtf16(start.commandLine), ToUtf16(start.executableDir)),
+      app(form, linuxdesk::FromUtf8(start.commandLine), linuxdesk::FromUtf8(start.executableDir)),
       resources(icons, linuxdesk::StringLanguageOf(start.messagesLocale)),
       locale(DecimalSeparatorOf(start.numericLocale)) {
   wb.SetShellPageLanguage(linuxdesk::StringLanguageOf(start.messagesLocale));

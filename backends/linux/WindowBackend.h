@@ -7,18 +7,19 @@
 #include <memory>
 #include <string>
 
-#include "EventRelay.h"
-#include "FormApplication.h"
-#include "FormControls.h"
-#include "LocaleRules.h"
-#include "MainWindow.h"
-#include "Modules.h"
-#include "Browser.h"
-#include "WindowProcedures.h"
-#include "Desktop.h"
+#include "browser/Browser.h"
 #include "common/FormValues.h"
-#include "desk/DeskServices.h"
+#include "icons/Icons.h"
 #include "platform/Platform.h"
+#include "session/WindowSide.h"
+#include "window/Desktop.h"
+#include "window/EventRelay.h"
+#include "window/FormApplication.h"
+#include "window/FormControls.h"
+#include "window/LocaleRules.h"
+#include "window/MainWindow.h"
+#include "window/Modules.h"
+#include "window/WindowProcedures.h"
 
 namespace corvane::linuxwin {
 

@@ -11,9 +11,14 @@
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
+#include "capture/CaptureControl.h"
 #include "common/CommandLineOptions.h"
-#include "desk/DeskServices.h"
-#include "desk/LocaleName.h"
+#include "icons/Icons.h"
+#include "idle/SessionInputClock.h"
+#include "keys/SessionKeyboardHook.h"
+#include "session/CodePage.h"
+#include "session/LocaleName.h"
+#include "shell/Shell.h"
 
 namespace {
 

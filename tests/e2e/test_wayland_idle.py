@@ -63,7 +63,7 @@ class IdleOnWayland(wayland.SessionCase):
         self.assertLess(after.args[0], 2600)
 
     def test_idle_source_of_the_desk_services_in_this_session(self):
-        tests = os.path.join(BIN_DIR, "corvane_linux_desk_tests")
+        tests = os.path.join(BIN_DIR, "corvane_linux_idle_tests")
         env = dict(self.session.env, CORVANE_TEST_IDLE_SOURCE=self.source)
         done = subprocess.run([tests, "--gtest_filter=SessionIdle.*"], env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, text=True,

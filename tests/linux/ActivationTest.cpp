@@ -1,7 +1,7 @@
 
 #include <algorithm>
 
-#include "DesktopTestSupport.h"
+#include "support/DesktopTestSupport.h"
 
 namespace corvane::linuxwin::test {
 namespace {

@@ -1,0 +1,40 @@
+#include "browser/ExternalLinks.h"
+
+#include <gio/gio.h>
+
+#include "base/Log.h"
+#include "bridge/NewWindowPolicy.h"
+#include "session/Utf8.h"
+
+namespace corvane::linuxwin {
+namespace {
+
+std::string SchemeOf(const std::string& address) {
+  char* scheme = g_uri_parse_scheme(address.c_str());
+  std::string text = scheme ? scheme : "(none)";
+  g_free(scheme);
+  return text;
+}
+
+}  // namespace
+
+void OpenInDefaultProgram(const std::string& address) {
+  if (!bridge::OpensInDefaultProgram(linuxdesk::FromUtf8(address))) {
+    log::Warning("browser.new-window", "a page asked for a new window with the scheme \"" +
+                                           SchemeOf(address) +
+                                           "\"; only http, https and mailto addresses are opened");
+    return;
+  }
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
+    log::Error("browser.default-program",
+               "no default program opened a " + SchemeOf(address) +
+                   " address from the console: " + (error ? error->message : "unknown error"));
+  } else {
+    log::Debug("browser.default-program",
+               "a " + SchemeOf(address) + " address went to the default program");
+  }
+  if (error) g_error_free(error);
+}
+
+}  // namespace corvane::linuxwin

@@ -1,0 +1,77 @@
+#include "capture/PortalScreenshot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/Log.h"
+
+namespace corvane::linuxdesk::portal {
+namespace {
+
+// Far above any screen's PNG; a file larger than this is not a screenshot.
+constexpr off_t kMaxImageBytes = 256 * 1024 * 1024;
+// A desktop that shows a dialog waits for the user; past this the capture has failed.
+constexpr int kAnswerTimeoutMs = 60000;
+
+}  // namespace
+
+std::optional<std::string> TakeScreenshotFile(std::string_view uri) {
+  gchar* host = nullptr;
+  gchar* path = g_filename_from_uri(std::string(uri).c_str(), &host, nullptr);
+  // A file of another host is no file of ours, whatever its path says.
+  const bool local = host == nullptr || g_ascii_strcasecmp(host, "localhost") == 0;
+  g_free(host);
+  if (path == nullptr || !local) {
+    g_free(path);
+    return {};
+  }
+  const std::string file(path);
+  g_free(path);
+  // No link is followed and nothing that could block (a pipe) is opened for long.
+  const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat info {};
+  std::optional<std::string> bytes;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      info.st_size <= kMaxImageBytes) {
+    std::string data(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t have = 0;
+    while (have < data.size()) {
+      const ssize_t n = read(fd, data.data() + have, data.size() - have);
+      if (n <= 0) break;
+      have += static_cast<std::size_t>(n);
+    }
+    if (have == data.size()) bytes = std::move(data);
+  }
+  close(fd);
+  // The portal made the file for us alone; once read it has no reader left.
+  if (bytes) unlink(file.c_str());
+  return bytes;
+}
+
+std::unique_ptr<Request> TakeScreenshot(GDBusConnection* bus, ScreenshotHandler done) {
+  const std::string token = NewToken("shot");
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+  g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
+  return Request::Start(
+      bus, "org.freedesktop.portal.Screenshot", "Screenshot",
+      g_variant_new("(sa{sv})", "", &options), token, kAnswerTimeoutMs,
+      [done = std::move(done)](Outcome outcome, GVariant* results) {
+        if (outcome != Outcome::Granted) {
+          log::Warning("capture.portal", "the Screenshot portal " +
+                                             std::string(OutcomeText(outcome)) + " the capture");
+          done(std::nullopt);
+          return;
+        }
+        const auto uri = TextResult(results, "uri");
+        std::optional<std::string> image = uri ? TakeScreenshotFile(*uri) : std::nullopt;
+        if (!image)
+          log::Warning("capture.portal", "the Screenshot portal handed back no readable file");
+        done(std::move(image));
+      });
+}
+
+}  // namespace corvane::linuxdesk::portal

@@ -1,0 +1,167 @@
+#include "session/PortalRequest.h"
+
+#include <atomic>
+#include <utility>
+
+namespace corvane::linuxdesk::portal {
+
+std::string RequestPath(std::string_view uniqueName, std::string_view token) {
+  std::string sender(uniqueName.substr(uniqueName.starts_with(':') ? 1 : 0));
+  for (char& c : sender)
+    if (c == '.') c = '_';
+  return std::string(kObjectPath) + "/request/" + sender + "/" + std::string(token);
+}
+
+std::string SessionPath(std::string_view uniqueName, std::string_view token) {
+  std::string path = RequestPath(uniqueName, token);
+  path.replace(std::string(kObjectPath).size(), 8, "/session");
+  return path;
+}
+
+std::string NewToken(std::string_view prefix) {
+  static std::atomic<unsigned> serial{0};
+  return "corvane_" + std::string(prefix) + std::to_string(++serial);
+}
+
+Outcome OutcomeOf(std::uint32_t code) {
+  switch (code) {
+    case 0:
+      return Outcome::Granted;
+    case 1:
+      return Outcome::Cancelled;
+    default:
+      return Outcome::Failed;
+  }
+}
+
+std::string_view OutcomeText(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Granted:
+      return "granted";
+    case Outcome::Cancelled:
+      return "cancelled";
+    case Outcome::Failed:
+      break;
+  }
+  return "refused or failed";
+}
+
+std::optional<std::string> TextResult(GVariant* results, const char* key) {
+  if (results == nullptr || !g_variant_is_of_type(results, G_VARIANT_TYPE_VARDICT)) return {};
+  GVariant* value = g_variant_lookup_value(results, key, nullptr);
+  if (value == nullptr) return {};
+  std::optional<std::string> text;
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ||
+      g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH))
+    text = g_variant_get_string(value, nullptr);
+  g_variant_unref(value);
+  return text;
+}
+
+struct Request::State {
+  GDBusConnection* bus = nullptr;
+  guint subscription = 0;
+  guint timeout = 0;
+  std::string path;
+  ResponseHandler done;
+
+  ~State() { g_clear_object(&bus); }
+
+  // Stops listening; the handler, if still there, is handed back to run once.
+  ResponseHandler Finish() {
+    if (subscription != 0) g_dbus_connection_signal_unsubscribe(bus, subscription);
+    subscription = 0;
+    if (timeout != 0) g_source_remove(timeout);
+    timeout = 0;
+    return std::exchange(done, nullptr);
+  }
+};
+
+namespace {
+
+using StateRef = std::shared_ptr<Request::State>;
+
+void DeleteRef(gpointer ref) {
+  delete static_cast<StateRef*>(ref);
+}
+
+void Answer(const StateRef& state, Outcome outcome, GVariant* results) {
+  if (ResponseHandler done = state->Finish()) done(outcome, results);
+}
+
+void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                GVariant* parameters, gpointer ref) {
+  const StateRef state = *static_cast<StateRef*>(ref);
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) {
+    Answer(state, Outcome::Failed, nullptr);
+    return;
+  }
+  guint32 code = 2;
+  GVariant* results = nullptr;
+  g_variant_get(parameters, "(u@a{sv})", &code, &results);
+  Answer(state, OutcomeOf(code), results);
+  g_variant_unref(results);
+}
+
+guint Subscribe(const StateRef& state) {
+  // The sender filter is the portal's well-known name: GDBus only delivers signals of its
+  // current owner, so no other peer can answer for the portal.
+  return g_dbus_connection_signal_subscribe(
+      state->bus, kBusName, "org.freedesktop.portal.Request", "Response", state->path.c_str(),
+      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &OnResponse, new StateRef(state), &DeleteRef);
+}
+
+void OnCalled(GObject* source, GAsyncResult* result, gpointer ref) {
+  const StateRef state = *static_cast<StateRef*>(ref);
+  DeleteRef(ref);
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply == nullptr) {
+    g_error_free(error);
+    Answer(state, Outcome::Failed, nullptr);
+    return;
+  }
+  const gchar* handle = nullptr;
+  g_variant_get(reply, "(&o)", &handle);
+  // Portals older than the handle_token convention answer on a path of their own choosing.
+  if (state->done && state->path != handle) {
+    g_dbus_connection_signal_unsubscribe(state->bus, state->subscription);
+    state->path = handle;
+    state->subscription = Subscribe(state);
+  }
+  g_variant_unref(reply);
+}
+
+gboolean OnTimeout(gpointer ref) {
+  const StateRef state = *static_cast<StateRef*>(ref);
+  state->timeout = 0;  // this source ends with the return below
+  Answer(state, Outcome::Failed, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+std::unique_ptr<Request> Request::Start(GDBusConnection* bus, const char* interface,
+                                        const char* method, GVariant* parameters,
+                                        const std::string& token, int timeoutMs,
+                                        ResponseHandler done) {
+  auto state = std::make_shared<State>();
+  state->bus = G_DBUS_CONNECTION(g_object_ref(bus));
+  state->path = RequestPath(g_dbus_connection_get_unique_name(bus), token);
+  state->done = std::move(done);
+  // Listening starts before the call, so a quick Response is not missed.
+  state->subscription = Subscribe(state);
+  state->timeout = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(timeoutMs), &OnTimeout,
+                                      new StateRef(state), &DeleteRef);
+  g_dbus_connection_call(bus, kBusName, kObjectPath, interface, method, parameters,
+                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &OnCalled,
+                         new StateRef(state));
+  return std::unique_ptr<Request>(new Request(std::move(state)));
+}
+
+Request::~Request() {
+  // Pending callbacks keep the state alive and find no handler left.
+  m_state->Finish();
+}
+
+}  // namespace corvane::linuxdesk::portal

@@ -1,0 +1,253 @@
+#include "shell/TrayIcons.h"
+
+#include <exception>
+#include <string>
+
+#include "base/Log.h"
+
+namespace corvane::linuxdesk {
+namespace {
+
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+constexpr Msg WM_LBUTTONUP = 514;
+constexpr Msg WM_RBUTTONUP = 517;
+constexpr Msg WM_MBUTTONDOWN = 519;
+
+std::string CurrentOwner(GDBusConnection* bus, const char* name) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
+      nullptr);
+  if (reply == nullptr) return {};
+  const gchar* owner = nullptr;
+  g_variant_get(reply, "(&s)", &owner);
+  std::string result = owner;
+  g_variant_unref(reply);
+  return result;
+}
+
+}  // namespace
+
+struct TrayIcons::Entry {
+  Key key;
+  TrayIconState state;
+  std::unique_ptr<StatusNotifierItem> item;
+  std::unique_ptr<XEmbedIcon> fallback;
+};
+
+TrayIcons::TrayIcons(GDBusConnection* bus, WindowSide& window, Icons& icons)
+    : m_bus(bus != nullptr ? G_DBUS_CONNECTION(g_object_ref(bus)) : nullptr),
+      m_window(window),
+      m_icons(icons) {
+  if (m_bus == nullptr) return;
+  m_watcherOwner = CurrentOwner(m_bus, kWatcherName);
+  // Both StatusNotifierHostRegistered and StatusNotifierHostUnregistered.
+  m_hostSignals = g_dbus_connection_signal_subscribe(
+      m_bus, kWatcherName, kWatcherName, nullptr, kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      &TrayIcons::OnHostSignal, this, nullptr);
+  if (!m_watcherOwner.empty()) AskForHost();
+  m_watch = g_bus_watch_name_on_connection(m_bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                           &TrayIcons::OnWatcherAppeared,
+                                           &TrayIcons::OnWatcherVanished, this, nullptr);
+}
+
+TrayIcons::~TrayIcons() {
+  m_entries.clear();
+  if (m_hostQuery != nullptr) {
+    g_cancellable_cancel(m_hostQuery);
+    g_object_unref(m_hostQuery);
+  }
+  if (m_hostSignals != 0) g_dbus_connection_signal_unsubscribe(m_bus, m_hostSignals);
+  if (m_watch != 0) g_bus_unwatch_name(m_watch);
+  if (m_bus != nullptr) g_object_unref(m_bus);
+}
+
+bool TrayIcons::Add(Key key, const TrayIconState& state) {
+  if (m_entries.count(key) != 0) return false;
+  auto& entry = *m_entries.emplace(key, std::make_unique<Entry>()).first->second;
+  entry.key = key;
+  entry.state = state;
+  if (m_bus != nullptr) {
+    StatusNotifierItem::Handlers handlers;
+    handlers.activate = [this, key](int, int) { Deliver(key, WM_LBUTTONUP); };
+    handlers.secondaryActivate = [this, key](int, int) { Deliver(key, WM_MBUTTONDOWN); };
+    handlers.contextMenu = [this, key](int x, int y) {
+      if (m_window.setPopupAnchor) m_window.setPopupAnchor(x, y);
+      Deliver(key, WM_RBUTTONUP);
+    };
+    handlers.registrationFailed = [this, key] {
+      log::Warning("tray.register",
+                   "the tray watcher (org.kde.StatusNotifierWatcher) did not take the tray icon; "
+                   "showing an XEmbed icon instead");
+      UseFallback(key);
+    };
+    try {
+      entry.item = std::make_unique<StatusNotifierItem>(m_bus, std::move(handlers));
+    } catch (const std::exception& e) {
+      log::Error("tray.item",
+                 std::string("the tray icon could not be put on the session bus: ") + e.what());
+      entry.item.reset();
+    } catch (...) {
+      entry.item.reset();
+    }
+  }
+  Present(entry, !m_watcherOwner.empty());
+  return entry.item != nullptr || entry.fallback != nullptr;
+}
+
+bool TrayIcons::Modify(Key key, const TrayIconState& state) {
+  auto it = m_entries.find(key);
+  if (it == m_entries.end()) return false;
+  it->second->state = state;
+  Refresh(*it->second);
+  return true;
+}
+
+bool TrayIcons::Remove(Key key) {
+  return m_entries.erase(key) != 0;
+}
+
+const TrayIconState* TrayIcons::Find(Key key) const {
+  auto it = m_entries.find(key);
+  return it == m_entries.end() ? nullptr : &it->second->state;
+}
+
+bool TrayIcons::Shown(Key key) const {
+  auto it = m_entries.find(key);
+  if (it == m_entries.end()) return false;
+  const Entry& entry = *it->second;
+  if (entry.fallback != nullptr && entry.fallback->IsEmbedded()) return true;
+  return !m_watcherOwner.empty() && m_hostRegistered && entry.item != nullptr &&
+         entry.item->IsRegistered();
+}
+
+StatusNotifierItem* TrayIcons::ItemOf(Key key) {
+  auto it = m_entries.find(key);
+  return it == m_entries.end() ? nullptr : it->second->item.get();
+}
+
+XEmbedIcon* TrayIcons::FallbackOf(Key key) {
+  auto it = m_entries.find(key);
+  return it == m_entries.end() ? nullptr : it->second->fallback.get();
+}
+
+void TrayIcons::Present(Entry& entry, bool useWatcher) {
+  if (useWatcher && entry.item != nullptr) {
+    entry.fallback.reset();
+    Refresh(entry);
+    entry.item->Register();
+    return;
+  }
+  if (entry.fallback == nullptr) {
+    try {
+      entry.fallback =
+          std::make_unique<XEmbedIcon>([this, key = entry.key](Msg message, int x, int y) {
+            if (message == WM_RBUTTONUP && m_window.setPopupAnchor) m_window.setPopupAnchor(x, y);
+            Deliver(key, message);
+          });
+    } catch (const std::exception& e) {
+      log::Error("tray.xembed",
+                 std::string("no tray icon could be shown: the XEmbed icon failed: ") + e.what());
+      entry.fallback.reset();
+    } catch (...) {
+      entry.fallback.reset();
+    }
+  }
+  Refresh(entry);
+}
+
+void TrayIcons::Refresh(Entry& entry) {
+  GdkPixbuf* pixbuf = m_icons.Pixbuf(entry.state.hIcon);
+  if (entry.item != nullptr) {
+    entry.item->SetTip(entry.state.tip);
+    entry.item->SetIcon(pixbuf);
+  }
+  if (entry.fallback != nullptr) {
+    entry.fallback->SetTip(entry.state.tip);
+    entry.fallback->SetIcon(pixbuf);
+  }
+}
+
+void TrayIcons::UseFallback(Key key) {
+  auto it = m_entries.find(key);
+  if (it == m_entries.end() || it->second->fallback != nullptr) return;
+  Present(*it->second, false);
+}
+
+void TrayIcons::OnWatcher(const char* owner) {
+  const std::string now = owner != nullptr ? owner : "";
+  if (now == m_watcherOwner) return;
+  m_watcherOwner = now;
+  m_hostRegistered = false;
+  if (!m_watcherOwner.empty()) AskForHost();
+  // A new watcher knows nothing of our items; a vanished one leaves them unseen.
+  for (auto& [key, entry] : m_entries) Present(*entry, !m_watcherOwner.empty());
+}
+
+void TrayIcons::OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner,
+                                  gpointer self) {
+  static_cast<TrayIcons*>(self)->OnWatcher(owner);
+}
+
+void TrayIcons::OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self) {
+  static_cast<TrayIcons*>(self)->OnWatcher(nullptr);
+}
+
+void TrayIcons::AskForHost() {
+  if (m_hostQuery != nullptr) {
+    g_cancellable_cancel(m_hostQuery);
+    g_object_unref(m_hostQuery);
+  }
+  m_hostQuery = g_cancellable_new();
+  g_dbus_connection_call(
+      m_bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, m_hostQuery, &TrayIcons::OnHostAnswer, this);
+}
+
+void TrayIcons::OnHostAnswer(GObject* source, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  // Cancelled: `self` is gone, or a newer question replaced this one.
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    return;
+  }
+  auto* tray = static_cast<TrayIcons*>(self);
+  if (reply == nullptr) {
+    // A watcher that cannot say has no host we could count on.
+    g_error_free(error);
+    tray->m_hostRegistered = false;
+    return;
+  }
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  tray->m_hostRegistered =
+      g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+  g_variant_unref(value);
+  g_variant_unref(reply);
+}
+
+void TrayIcons::OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                             const gchar* signal, GVariant*, gpointer self) {
+  const std::string name = signal;
+  if (name != "StatusNotifierHostRegistered" && name != "StatusNotifierHostUnregistered") return;
+  auto* tray = static_cast<TrayIcons*>(self);
+  if (!tray->m_watcherOwner.empty()) tray->AskForHost();
+}
+
+void TrayIcons::Deliver(Key key, Msg mouseMessage) {
+  const TrayIconState* state = Find(key);
+  if (state == nullptr || !state->hasCallback || !m_window.sendMessage) return;
+  const Msg callback = state->callbackMessage;
+  // Copy what the call needs: the window's procedure may remove this icon meanwhile.
+  const auto send = m_window.sendMessage;
+  try {
+    send(key.first, callback, static_cast<WParam>(key.second), static_cast<LParam>(mouseMessage));
+  } catch (...) {
+    // A failing window procedure must not unwind into GLib's dispatch.
+  }
+}
+
+}  // namespace corvane::linuxdesk

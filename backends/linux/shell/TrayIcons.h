@@ -1,0 +1,78 @@
+#pragma once
+
+// The shell's tray icons, keyed by (window, id). Each is shown as a StatusNotifierItem while a
+// watcher is on the session bus and as an XEmbed icon otherwise; when a watcher comes or goes
+// later, the icons move over.
+
+#include <gio/gio.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/Types.h"
+#include "icons/Icons.h"
+#include "session/WindowSide.h"
+#include "shell/StatusNotifierItem.h"
+#include "shell/XEmbedIcon.h"
+
+namespace corvane::linuxdesk {
+
+struct TrayIconState {
+  bool hasCallback = false;
+  Msg callbackMessage = 0;
+  std::int32_t hIcon = 0;
+  std::string tip;  // UTF-8
+};
+
+class TrayIcons {
+ public:
+  // `bus` may be nullptr: then every icon is an XEmbed icon.
+  TrayIcons(GDBusConnection* bus, WindowSide& window, Icons& icons);
+  ~TrayIcons();
+  TrayIcons(const TrayIcons&) = delete;
+  TrayIcons& operator=(const TrayIcons&) = delete;
+
+  using Key = std::pair<Handle, std::int32_t>;
+
+  // False when the key is taken already (add) or unknown (modify, remove).
+  bool Add(Key key, const TrayIconState& state);
+  bool Modify(Key key, const TrayIconState& state);
+  bool Remove(Key key);
+  const TrayIconState* Find(Key key) const;
+  // A tray shows the icon: the watcher accepted its item and a host is registered with that
+  // watcher, or an XEmbed tray docked it.
+  bool Shown(Key key) const;
+
+  // What shows the icon now; for tests and diagnostics.
+  StatusNotifierItem* ItemOf(Key key);
+  XEmbedIcon* FallbackOf(Key key);
+
+ private:
+  struct Entry;
+  void Present(Entry& entry, bool useWatcher);
+  void Refresh(Entry& entry);
+  void UseFallback(Key key);
+  void OnWatcher(const char* owner);
+  void Deliver(Key key, Msg mouseMessage);
+  static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer);
+  static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer);
+  // Whether the watcher has a host: asked again whenever a host comes or goes.
+  void AskForHost();
+  static void OnHostAnswer(GObject* source, GAsyncResult* result, gpointer self);
+  static void OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                           GVariant*, gpointer self);
+
+  GDBusConnection* m_bus;
+  WindowSide& m_window;
+  Icons& m_icons;
+  guint m_watch = 0;
+  std::string m_watcherOwner;  // unique name of the watcher; empty when there is none
+  bool m_hostRegistered = false;
+  guint m_hostSignals = 0;
+  GCancellable* m_hostQuery = nullptr;  // the question to the watcher now under way
+  std::map<Key, std::unique_ptr<Entry>> m_entries;
+};
+
+}  // namespace corvane::linuxdesk

@@ -1,0 +1,301 @@
+// The tray icon as a StatusNotifierItem, seen from a panel (tests/tools/sni_host.py). Each
+// test gets a bus of its own from ctest (dbus-run-session).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "TrayTestSupport.h"
+#include "session/CodePage.h"
+#include "shell/Shell.h"
+#include "support/DeskTestSupport.h"
+
+namespace corvane::linuxdesk {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Record;
+using testing::SpinUntil;
+
+constexpr std::int32_t kAllFlags = 1 | 2 | 4;
+
+bool NameHasOwner(const char* name) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
+      nullptr);
+  gboolean owned = FALSE;
+  if (reply != nullptr) {
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+  }
+  g_object_unref(bus);
+  return owned;
+}
+
+class TrayBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::HasSessionBus()) GTEST_SKIP() << "no session bus";
+    if (NameHasOwner("org.kde.StatusNotifierWatcher"))
+      GTEST_SKIP() << "a watcher of the desktop owns the bus; run under dbus-run-session";
+    m_dir = testing::MakeTempDir();
+    m_state = m_dir + "/state.json";
+    m_shell = std::make_unique<DeskShell>(m_window.side, *m_icons, *m_codePage);
+  }
+  void TearDown() override {
+    m_shell.reset();
+    m_host.reset();
+    testing::RemoveTree(m_dir);
+  }
+  // A watcher that is its own host, as a panel is; or, with `ownHost` false, a watcher alone.
+  bool StartHost(bool ownHost = true) {
+    std::vector<std::string> argv{
+        "/usr/bin/python3", CORVANE_SNI_HOST, "serve", "--state", m_state, "--timeout", "120"};
+    if (!ownHost) argv.push_back("--no-host");
+    std::remove(m_state.c_str());
+    m_host = std::make_unique<testing::Child>(argv);
+    return SpinUntil([&] { return !testing::ReadFile(m_state).empty(); });
+  }
+  bool Notify(std::uint32_t message, const Record& r) {
+    const auto bytes = r.Bytes();
+    return m_shell->Shell_NotifyIconA(message, bytes);
+  }
+  // Waits until the panel's view of the items contains `text`.
+  bool StateHas(const std::string& text) {
+    return SpinUntil([&] { return testing::ReadFile(m_state).find(text) != std::string::npos; });
+  }
+  bool StateLacks(const std::string& text) {
+    return SpinUntil([&] { return testing::ReadFile(m_state).find(text) == std::string::npos; });
+  }
+  std::string IconHash() {
+    std::smatch m;
+    const std::string state = testing::ReadFile(m_state);
+    return std::regex_search(state, m, std::regex("\"sha256\": \"([0-9a-f]+)\"")) ? m[1].str() : "";
+  }
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/python3", CORVANE_SNI_HOST});
+    return testing::RunTool(args);
+  }
+  std::int32_t Handle(std::u16string_view name) { return m_icons->Load(name).handle; }
+
+  std::string m_dir, m_state;
+  testing::RecordingWindow m_window;
+  std::unique_ptr<Icons> m_icons = MakeIcons();
+  std::unique_ptr<platform::CodePage> m_codePage = MakeCodePage("zh_CN.UTF-8");
+  std::unique_ptr<DeskShell> m_shell;
+  std::unique_ptr<testing::Child> m_host;
+};
+
+class StatusNotifierTray : public TrayBase {
+ protected:
+  void SetUp() override {
+    TrayBase::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(StartHost());
+  }
+  Record Added() {
+    Record r;
+    r.uFlags = kAllFlags;
+    r.hIcon = Handle(u"1");
+    r.tip = "Corvane\xbf\xcd\xb7\xfe\xcf\xb5\xcd\xb3";  // "Corvane客服系统" in GBK
+    return r;
+  }
+};
+
+TEST_F(StatusNotifierTray, AddedIconIsAnItemWithTipAndPicture) {
+  ASSERT_TRUE(Notify(platform::NIM_ADD, Added()));
+  ASSERT_TRUE(StateHas("\"Title\": \"Corvane\\u5ba2\\u670d\\u7cfb\\u7edf\""));
+  const std::string state = testing::ReadFile(m_state);
+  EXPECT_NE(state.find("\"ToolTip\": {\"description\": \"\", \"title\": \"Corvane\\u5ba2"),
+            std::string::npos);
+  EXPECT_NE(state.find("\"Id\": \"corvane\""), std::string::npos);
+  EXPECT_NE(state.find("\"ItemIsMenu\": false"), std::string::npos);
+  EXPECT_NE(state.find("\"Status\": \"Active\""), std::string::npos);
+  EXPECT_NE(state.find("\"height\": 16"), std::string::npos);
+  EXPECT_NE(state.find("\"width\": 16"), std::string::npos);
+  EXPECT_EQ(state.find("\"opaque\": 0"), std::string::npos);
+  EXPECT_NE(state.find("org.kde.StatusNotifierItem-"), std::string::npos);
+  EXPECT_EQ(m_shell->tray()->FallbackOf({0x4242, 0}), nullptr);
+}
+
+TEST_F(StatusNotifierTray, ModifiedTipAndIconReachThePanel) {
+  ASSERT_TRUE(Notify(platform::NIM_ADD, Added()));
+  ASSERT_TRUE(StateHas("\"width\": 16"));
+  const std::string normal = IconHash();
+  Record tip;
+  tip.uFlags = 4;
+  tip.tip = "New tip";
+  tip.hIcon = 999;  // not taken: NIF_ICON is not set
+  ASSERT_TRUE(Notify(platform::NIM_MODIFY, tip));
+  ASSERT_TRUE(StateHas("\"Title\": \"New tip\""));
+  EXPECT_EQ(IconHash(), normal);
+
+  Record gray;
+  gray.uFlags = 2;
+  gray.hIcon = Handle(u"ICO_GRAY");
+  ASSERT_TRUE(Notify(platform::NIM_MODIFY, gray));
+  ASSERT_TRUE(SpinUntil([&] { return IconHash() != normal && !IconHash().empty(); }));
+  EXPECT_NE(testing::ReadFile(m_state).find("\"Title\": \"New tip\""), std::string::npos);
+
+  Record blank;
+  blank.uFlags = 2;
+  blank.hIcon = Handle(u"ICO_TRANSPARENT");
+  ASSERT_TRUE(Notify(platform::NIM_MODIFY, blank));
+  ASSERT_TRUE(StateHas("\"opaque\": 0"));
+  EXPECT_NE(testing::ReadFile(m_state).find("\"width\": 32"), std::string::npos);
+}
+
+TEST_F(StatusNotifierTray, ActivateAndContextMenuReachTheWindowAsButtonReleases) {
+  ASSERT_TRUE(Notify(platform::NIM_ADD, Added()));
+  ASSERT_TRUE(StateHas("\"Id\": \"corvane\""));
+  ASSERT_EQ(Run({"activate", "5", "6"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 1; }));
+  ASSERT_EQ(Run({"context-menu", "300", "40"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return m_window.messages.size() >= 2; }));
+  ASSERT_EQ(m_window.messages.size(), 2u);
+  const auto& left = m_window.messages[0];
+  EXPECT_EQ(left.hWnd, 0x4242);
+  EXPECT_EQ(left.msg, 2025);
+  EXPECT_EQ(left.wParam, 0);
+  EXPECT_EQ(left.lParam, 514);
+  const auto& right = m_window.messages[1];
+  EXPECT_EQ(right.msg, 2025);
+  EXPECT_EQ(right.lParam, 517);
+  EXPECT_EQ(right.anchorX, 300);  // the anchor is set before the message arrives
+  EXPECT_EQ(right.anchorY, 40);
+}
+
+TEST_F(StatusNotifierTray, CallbackMessageAndIdComeFromTheRecord) {
+  Record r = Added();
+  r.uID = 7;
+  r.uCallbackMessage = 1234;
+  ASSERT_TRUE(Notify(platform::NIM_ADD, r));
+  ASSERT_TRUE(StateHas("\"Id\": \"corvane\""));
+  ASSERT_EQ(Run({"activate", "0", "0"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return !m_window.messages.empty(); }));
+  EXPECT_EQ(m_window.messages[0].msg, 1234);
+  EXPECT_EQ(m_window.messages[0].wParam, 7);
+}
+
+TEST_F(StatusNotifierTray, IconWithoutCallbackMessageSendsNothing) {
+  Record r = Added();
+  r.uFlags = 2 | 4;
+  ASSERT_TRUE(Notify(platform::NIM_ADD, r));
+  ASSERT_TRUE(StateHas("\"Id\": \"corvane\""));
+  ASSERT_EQ(Run({"activate", "0", "0"}), 0);
+  testing::SpinFor(200ms);
+  EXPECT_TRUE(m_window.messages.empty());
+}
+
+TEST_F(StatusNotifierTray, DeleteWithdrawsTheItemFromThePanelAndTheBus) {
+  ASSERT_TRUE(Notify(platform::NIM_ADD, Added()));
+  ASSERT_TRUE(StateHas("\"Id\": \"corvane\""));
+  std::smatch m;
+  const std::string state = testing::ReadFile(m_state);
+  ASSERT_TRUE(std::regex_search(state, m, std::regex("\"service\": \"([^\"]+)\"")));
+  const std::string name = m[1].str();
+  EXPECT_TRUE(NameHasOwner(name.c_str()));
+  Record r;
+  ASSERT_TRUE(Notify(platform::NIM_DELETE, r));
+  ASSERT_TRUE(StateHas("\"items\": []"));
+  EXPECT_TRUE(SpinUntil([&] { return !NameHasOwner(name.c_str()); }));
+  EXPECT_NE(Run({"activate", "0", "0"}), 0);  // nothing left to click
+}
+
+TEST_F(StatusNotifierTray, OperationsOnAnIconInTheWrongStateFail) {
+  Record r = Added();
+  EXPECT_FALSE(Notify(platform::NIM_MODIFY, r));
+  EXPECT_FALSE(Notify(platform::NIM_DELETE, r));
+  EXPECT_TRUE(Notify(platform::NIM_ADD, r));
+  EXPECT_FALSE(Notify(platform::NIM_ADD, r));
+  EXPECT_FALSE(Notify(3, r));
+  r.uID = 1;  // another icon of the same window
+  EXPECT_FALSE(Notify(platform::NIM_MODIFY, r));
+  EXPECT_TRUE(Notify(platform::NIM_DELETE, Added()));
+}
+
+TEST_F(StatusNotifierTray, AnyRecordContentIsSurvived) {
+  const std::vector<std::uint8_t> empty;
+  EXPECT_FALSE(m_shell->Shell_NotifyIconA(platform::NIM_ADD, empty));
+  const std::vector<std::uint8_t> shortRecord(100, 0xFF);
+  EXPECT_FALSE(m_shell->Shell_NotifyIconA(platform::NIM_ADD, shortRecord));
+  // Every byte set, and pseudo-random bytes: texts without an end, invalid GBK, odd handles.
+  std::vector<std::uint8_t> record(488, 0xFF);
+  for (std::uint32_t message : {0u, 1u, 1u, 2u, 2u, 77u})
+    m_shell->Shell_NotifyIconA(message, record);
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 20; ++round) {
+    for (auto& b : record) b = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+    for (std::uint32_t message : {0u, 1u, 2u}) m_shell->Shell_NotifyIconA(message, record);
+  }
+  testing::SpinFor(200ms);
+  // Still working afterwards.
+  EXPECT_TRUE(Notify(platform::NIM_ADD, Added()));
+  EXPECT_TRUE(StateHas("\"Id\": \"corvane\""));
+}
+
+class TrayWithoutWatcher : public TrayBase {};
+
+TEST_F(TrayWithoutWatcher, IconMovesToAWatcherThatAppearsLater) {
+  Record r;
+  r.uFlags = kAllFlags;
+  r.hIcon = Handle(u"1");
+  r.tip = "Later";
+  ASSERT_TRUE(Notify(platform::NIM_ADD, r));
+  if (testing::HasDisplay()) {
+    EXPECT_NE(m_shell->tray()->FallbackOf({0x4242, 0}), nullptr);  // XEmbed meanwhile
+  }
+  ASSERT_TRUE(StartHost());
+  ASSERT_TRUE(StateHas("\"Title\": \"Later\""));
+  EXPECT_TRUE(SpinUntil([&] { return m_shell->tray()->FallbackOf({0x4242, 0}) == nullptr; }));
+  ASSERT_EQ(Run({"activate", "1", "1"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return !m_window.messages.empty(); }));
+  EXPECT_EQ(m_window.messages[0].lParam, 514);
+}
+
+TEST_F(TrayWithoutWatcher, TheIconCountsAsShownWhileAWatcherWithAHostHasIt) {
+  if (testing::HasXEmbedTray()) GTEST_SKIP() << "an XEmbed tray on this display would dock it";
+  const TrayIcons::Key key{0x4242, 0};
+  auto shown = [&] { return m_shell->TrayIconShown(key.first, key.second); };
+  auto hidden = [&] { return !shown(); };
+  Record r;
+  r.uFlags = kAllFlags;
+  r.hIcon = Handle(u"1");
+  r.tip = "Seen";
+  EXPECT_FALSE(m_shell->TrayIconShown(key.first, key.second));  // before any icon
+  ASSERT_TRUE(Notify(platform::NIM_ADD, r));
+  EXPECT_FALSE(shown());
+
+  // A watcher takes the item, but no panel shows it yet.
+  ASSERT_TRUE(StartHost(false));
+  ASSERT_TRUE(StateHas("\"Title\": \"Seen\""));
+  testing::SpinFor(300ms);
+  EXPECT_FALSE(shown());
+
+  // The panel comes, goes, and comes again.
+  auto host = std::make_unique<testing::Child>(
+      std::vector<std::string>{"/usr/bin/python3", CORVANE_SNI_HOST, "host"});
+  EXPECT_TRUE(SpinUntil(shown));
+  host.reset();
+  EXPECT_TRUE(SpinUntil(hidden));
+  host = std::make_unique<testing::Child>(
+      std::vector<std::string>{"/usr/bin/python3", CORVANE_SNI_HOST, "host"});
+  EXPECT_TRUE(SpinUntil(shown));
+
+  // The watcher goes, host and all: the icon falls back to an XEmbed icon nobody docks.
+  m_host.reset();
+  EXPECT_TRUE(SpinUntil(hidden));
+  host.reset();
+
+  // A watcher that is a panel too shows the item it is handed on arrival; removal ends it.
+  ASSERT_TRUE(StartHost(true));
+  EXPECT_TRUE(SpinUntil(shown));
+  ASSERT_TRUE(Notify(platform::NIM_DELETE, r));
+  EXPECT_FALSE(shown());
+}
+
+}  // namespace
+}  // namespace corvane::linuxdesk
