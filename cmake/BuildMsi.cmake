@@ -1,13 +1,14 @@
 # Builds the Windows Installer package: cmake -D<var>=<value>... -P BuildMsi.cmake, run by the
 # msi target (cmake/PackageWin32.cmake) and by the MSI test, which builds an older version too.
-#   WIXL, MSIBUILD, STRIP  the tools (msitools' wixl and msibuild, the mingw strip)
+#   WIXL, MSIBUILD, STRIP  the tools (msitools' wixl and msibuild, the mingw strip; STRIP empty
+#                          ships the program as it is)
 #   SOURCE                 packaging/windows/corvane.wxs
 #   PROGRAM, ICON          corvane.exe as built, the application icon
 #   VERSION                four numbers, e.g. 1.0.0.7
 #   UPGRADE_CODE           the package family's fixed GUID
 #   OUTPUT                 the .msi to write
 
-foreach(var WIXL MSIBUILD STRIP SOURCE PROGRAM ICON VERSION UPGRADE_CODE OUTPUT)
+foreach(var WIXL MSIBUILD SOURCE PROGRAM ICON VERSION UPGRADE_CODE OUTPUT)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "BuildMsi.cmake needs -D${var}=...")
   endif()
@@ -31,7 +32,11 @@ file(REMOVE_RECURSE "${stage}")
 file(MAKE_DIRECTORY "${stage}")
 file(COPY_FILE "${SOURCE}" "${stage}/corvane.wxs")
 file(COPY_FILE "${ICON}" "${stage}/corvane.ico")
-run("${STRIP}" -o "${stage}/corvane.exe" "${PROGRAM}")
+if(STRIP)
+  run("${STRIP}" -o "${stage}/corvane.exe" "${PROGRAM}")
+else()
+  file(COPY_FILE "${PROGRAM}" "${stage}/corvane.exe")
+endif()
 
 file(REMOVE "${OUTPUT}")
 run("${WIXL}" --arch x86 -D "Version=${VERSION}" -D "UpgradeCode=${UPGRADE_CODE}"
