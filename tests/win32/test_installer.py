@@ -63,18 +63,20 @@ class Installer(PrefixCase):
         self.stop_shell()
 
         # The removal as the programs list runs it: the uninstaller hands over to a copy of
-        # itself and returns at once, so the test waits for its work to be done.
+        # itself and returns at once, so the test waits for that copy's work to be done.
         program, args = re.fullmatch(r'"([^"]+)" ?(.*)', entry["QuietUninstallString"][1]).groups()
         done = self.wine([WINE, program, *args.split()])
         self.assertEqual(0, done.returncode, done.stderr)
-        procs.wait_until(lambda: "Au_.exe" not in self.wine([WINE, "tasklist"]).stdout, 60,
-                         "the uninstaller's copy to end")
-        self.assertFalse(os.path.exists(self.drive("Corvane")), self.files_under("Corvane"))
-        self.assertEqual([], self.shortcuts("Corvane*"))
-        self.assertEqual({}, self.registry(r"HKLM\Software\Corvane"))
-        self.assertEqual({}, self.registry(ENTRY))
+        try:
+            procs.wait_until(lambda: not self.leftovers(), 60, "the removal")
+        except AssertionError:
+            self.fail(f"left behind: {self.leftovers()}")
         self.assertEqual([], self.mentions())
 
+    def leftovers(self):
+        found = {"files": self.files_under("Corvane"), "shortcuts": self.shortcuts("Corvane*"),
+                 "keys": {**self.registry(r"HKLM\Software\Corvane"), **self.registry(ENTRY)}}
+        return {what: left for what, left in found.items() if left}
 
 if __name__ == "__main__":
     # scripts/install-deps.sh installs them; scripts/test-win32.sh alone may not have.

@@ -73,6 +73,12 @@ class MsiCase(PrefixCase):
     def installed_digest(self):
         return digest(self.drive("Program Files", "Corvane", "corvane.exe"))
 
+    def only_entry(self):
+        """The one programs list entry of Corvane."""
+        entries = self.uninstall_entries()
+        self.assertEqual(1, len(entries), entries)
+        return next(iter(entries.values()))
+
     def shortcut(self):
         found = self.shortcuts("Corvane.lnk")
         self.assertEqual(1, len(found), found)
@@ -111,7 +117,7 @@ class Upgrade(MsiCase):
         self.assertEqual(digest(self.old_program), self.installed_digest())
         self.assertEqual({"ConsoleUrl": ("REG_SZ", CONSOLE_URL),
                           "TrustedOrigins": ("REG_SZ", ORIGINS)}, self.policy())
-        [entry] = self.uninstall_entries().values()
+        entry = self.only_entry()
         self.assertEqual(older(self.version), entry["DisplayVersion"][1])
 
         self.start_from_shortcut(self.shortcut())
@@ -120,7 +126,7 @@ class Upgrade(MsiCase):
 
         # The newer package with no properties: it replaces the older one and keeps the values.
         self.msiexec("/i", self.new)
-        [entry] = self.uninstall_entries().values()
+        entry = self.only_entry()
         self.assertEqual(self.version, entry["DisplayVersion"][1])
         self.assertEqual(digest(self.new_program), self.installed_digest())
         self.assertEqual(["corvane.exe"], self.files_under("Program Files", "Corvane"))

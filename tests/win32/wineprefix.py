@@ -84,6 +84,8 @@ class PrefixCase(unittest.TestCase):
                 value = re.match(r"^    (.*?)    (REG_\w+)    ?(.*)$", line)
                 if value:
                     current[value[1]] = (value[2], value[3])
+        if done.returncode == 0 and not found:
+            found[key] = {}  # reg prints nothing for a key with no values and no subkeys
         return found
 
     def mentions(self, word="corvane"):
@@ -111,9 +113,13 @@ class PrefixCase(unittest.TestCase):
     def start_from_shortcut(self, lnk):
         """Opens the shortcut as the Start menu does (the shell resolves it and starts its
         target); the started program is ended by stop_shell()."""
-        done = self.wine([WINE, "start", "/unix", lnk])
-        self.assertEqual(0, done.returncode, f"the shortcut did not start: {done.stderr}")
         self.addCleanup(self.stop_shell)
+        try:
+            done = self.wine([WINE, "start", "/unix", lnk], timeout=20)
+        except subprocess.TimeoutExpired:
+            # start.exe returns at once, or shows an error such as "File not found" and waits.
+            self.fail(f"the shortcut {lnk} started nothing")
+        self.assertEqual(0, done.returncode, f"the shortcut did not start: {done.stderr}")
 
     def window_appears(self, seconds=30):
         """Whether a top-level window of the shell's class and caption appears in time."""
