@@ -1,5 +1,6 @@
 # Packages made with CPack from the install rules: a .deb for the Linux shell (cpack -G DEB in
-# the build folder), with its dependencies computed by dpkg-shlibdeps from what the program links.
+# the build folder), with its dependencies computed by dpkg-shlibdeps from what the program links;
+# the Windows installers in PackageWin32.cmake.
 
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VENDOR "Corvane")
@@ -27,17 +28,7 @@ if(CORVANE_BACKEND STREQUAL "linux")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_MAINTAINER}")
 elseif(CORVANE_BACKEND STREQUAL "win32")
-  # An installer made with makensis (Debian's nsis): corvane.exe in the program folder, a
-  # Start-menu shortcut and an uninstaller; /S installs and uninstalls silently.
-  set(CPACK_GENERATOR NSIS)
-  set(CPACK_PACKAGE_INSTALL_DIRECTORY Corvane)
-  set(CPACK_PACKAGE_EXECUTABLES corvane Corvane)
-  set(CPACK_NSIS_DISPLAY_NAME Corvane)
-  set(CPACK_NSIS_PACKAGE_NAME Corvane)
-  set(CPACK_NSIS_INSTALLED_ICON_NAME corvane.exe)
-  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/resources/icons/app.ico)
-  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/resources/icons/app.ico)
-  set(CPACK_NSIS_MODIFY_PATH OFF)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackageWin32.cmake)
 endif()
 
 include(CPack)

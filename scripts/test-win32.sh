@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686 wine wine32:i386
-          xvfb xauth cmake ninja-build)
+          xvfb xauth cmake ninja-build nsis wixl msitools)
 source scripts/lib.sh
 install_missing_packages "${packages[@]}"
 

@@ -1,24 +1,18 @@
 """The Windows installer as an administrator uses it: CPack and makensis build it, it installs
-silently under Wine (/S) into a Wine prefix of the test's own, the installed shell starts with
-its window (class "Client") and its icon in a real XEmbed tray, and the silent uninstaller
-takes everything away again."""
+silently under Wine (/S) into a Wine prefix of the test's own, its Start-menu shortcut starts the
+installed shell with its window (class "Client") and its icon in a real XEmbed tray, and the
+silent removal the programs list offers takes everything away again."""
 
 import glob
 import os
 import re
-import shutil
 import subprocess
-import sys
-import tempfile
 import unittest
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
-from harness import procs  # noqa: E402
-from harness.desktop import Desktop  # noqa: E402
+from wineprefix import UNINSTALL, WINE, PrefixCase, procs, skip_without
 
-WINE = os.environ.get("CORVANE_WINE", "wine")
 FOLDER = r"C:\Corvane"
+ENTRY = UNINSTALL.replace("HKLM", "HKEY_LOCAL_MACHINE") + r"\Corvane"
 
 
 def embedded_icons(desktop):
@@ -30,11 +24,10 @@ def embedded_icons(desktop):
     return found
 
 
-class Installer(unittest.TestCase):
+class Installer(PrefixCase):
     @classmethod
     def setUpClass(cls):
-        cls.work = tempfile.mkdtemp(prefix="corvane-nsis-")
-        cls.addClassCleanup(shutil.rmtree, cls.work, True)
+        super().setUpClass()
         out = os.path.join(cls.work, "packages")
         made = subprocess.run([os.environ.get("CPACK_COMMAND", "cpack"), "-G", "NSIS", "--config",
                                os.path.join(os.environ["CORVANE_BUILD_DIR"], "CPackConfig.cmake"),
@@ -44,70 +37,49 @@ class Installer(unittest.TestCase):
         assert len(cls.installer) == 1, cls.installer
         cls.installer = cls.installer[0]
 
-        cls.desktop = Desktop(tray="xembed").start()
-        cls.addClassCleanup(cls.desktop.stop)
-        cls.prefix = os.path.join(cls.work, "prefix")
-        os.makedirs(cls.prefix)
-        cls.env = dict(cls.desktop.env, WINEPREFIX=cls.prefix, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=")
-        # The prefix's Wine server, and whatever still runs in it, end with the test.
-        cls.addClassCleanup(lambda: subprocess.run(["wineserver", "-k"], env=cls.env, timeout=30))
-        cls.wine(["wineboot", "-i"], timeout=120)
-
-    @classmethod
-    def wine(cls, argv, timeout=60):
-        """Runs a Wine command to its end. Its output goes through files, not pipes: the Wine
-        server and desktop process it may start keep them open long after it ends."""
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            done = subprocess.run(argv, env=cls.env, stdin=subprocess.DEVNULL, stdout=out,
-                                  stderr=err, timeout=timeout)
-            out.seek(0)
-            err.seek(0)
-            done.stdout = out.read().decode(errors="replace")
-            done.stderr = err.read().decode(errors="replace")
-        return done
-
-    def drive(self, *parts):
-        return os.path.join(self.prefix, "drive_c", *parts)
-
-    def shortcuts(self):
-        return glob.glob(self.drive("**", "Start Menu", "Programs", "Corvane", "*.lnk"),
-                         recursive=True)
-
     def test_installs_starts_and_uninstalls_silently(self):
         done = self.wine([WINE, self.installer, "/S", "/D=" + FOLDER])
         self.assertEqual(0, done.returncode, done.stderr)
-        self.assertEqual(["Uninstall.exe", "corvane.exe"],
-                         sorted(os.listdir(self.drive("Corvane"))))
-        self.assertIn("Corvane.lnk", [os.path.basename(s) for s in self.shortcuts()])
+        self.assertEqual(["Uninstall.exe", "corvane.exe"], self.files_under("Corvane"))
+        self.assertEqual(["Corvane.lnk", "Uninstall.lnk"],
+                         [os.path.basename(s) for s in self.shortcuts("Corvane/*.lnk")])
 
-        version = self.wine([WINE, FOLDER + r"\corvane.exe", "--version"])
+        version = self.run_installed(FOLDER + r"\corvane.exe", "--version")
         self.assertEqual((0, "corvane " + os.environ.get("CORVANE_VERSION", "1.0.0.7")),
                          (version.returncode, version.stdout.strip()))
 
+        entry = self.registry(ENTRY)[ENTRY]
+        self.assertEqual(("REG_SZ", f'"{FOLDER}\\Uninstall.exe" /S'), entry["QuietUninstallString"])
+        size = sum(os.path.getsize(self.drive("Corvane", name))
+                   for name in self.files_under("Corvane"))
+        self.assertEqual("REG_DWORD", entry["EstimatedSize"][0])
+        self.assertAlmostEqual(size // 1024, int(entry["EstimatedSize"][1], 16), delta=2)
+
         self.assertEqual([], embedded_icons(self.desktop))
-        shell = procs.spawn([WINE, FOLDER + r"\corvane.exe"], env=self.env)
-        self.addCleanup(procs.stop, shell)
-        probe = self.wine([WINE, os.environ["CORVANE_WINDOW_PROBE"], "Client",
-                           "Corvane customer service system", "30"], timeout=60)
-        self.assertEqual(0, probe.returncode, "no window of the class Client with its caption")
+        [shortcut] = self.shortcuts("Corvane/Corvane.lnk")
+        self.start_from_shortcut(shortcut)
+        self.assertTrue(self.window_appears(), "no window of the class Client with its caption")
         procs.wait_until(lambda: embedded_icons(self.desktop), 20, "the icon in the tray")
+        self.stop_shell()
 
-        # Run in place (_?=), the uninstaller does not hand over to a copy of itself, so it can
-        # be waited for; it leaves only itself and its folder then.
-        procs.stop(shell)
-        done = self.wine([WINE, FOLDER + r"\Uninstall.exe", "/S", "_?=" + FOLDER], timeout=120)
+        # The removal as the programs list runs it: the uninstaller hands over to a copy of
+        # itself and returns at once, so the test waits for that copy's work to be done.
+        program, args = re.fullmatch(r'"([^"]+)" ?(.*)', entry["QuietUninstallString"][1]).groups()
+        done = self.wine([WINE, program, *args.split()])
         self.assertEqual(0, done.returncode, done.stderr)
-        self.assertFalse(os.path.exists(self.drive("Corvane", "corvane.exe")))
-        self.assertEqual([], self.shortcuts())
+        try:
+            procs.wait_until(lambda: not self.leftovers(), 60, "the removal")
+        except AssertionError:
+            self.fail(f"left behind: {self.leftovers()}")
+        self.assertEqual([], self.mentions())
 
+    def leftovers(self):
+        found = {"files": self.files_under("Corvane"), "shortcuts": self.shortcuts("Corvane*"),
+                 "keys": {**self.registry(r"HKLM\Software\Corvane"), **self.registry(ENTRY)}}
+        return {what: left for what, left in found.items() if left}
 
 if __name__ == "__main__":
     # scripts/install-deps.sh installs them; scripts/test-win32.sh alone may not have.
-    needed = [WINE, "makensis", "Xvfb", "openbox", "trayer", "dunst", "dbus-daemon", "xdotool",
-              "xwininfo"]
-    missing = [tool for tool in needed if shutil.which(tool) is None]
-    if missing:
-        print("skipped: the installer test needs " + ", ".join(missing))
-        sys.exit(77)
+    skip_without([WINE, "makensis", "Xvfb", "openbox", "trayer", "dunst", "dbus-daemon",
+                  "xdotool", "xwininfo"])
     unittest.main(verbosity=2)
