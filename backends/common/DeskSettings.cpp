@@ -281,18 +281,18 @@ Layer LayerFromKeyFile(Source source, std::string_view text) {
   const KeyFile file = ParseKeyFile(text);
   for (const KeyFileFault& fault : file.faults)
     layer.faults.push_back({log::Level::Error, fault.line, fault.key, fault.message});
-  std::string lastGroup;
+  int warnedGroupLine = 0;
   for (const KeyFileEntry& entry : file.entries) {
     if (entry.group == kGroup) {
       layer.settings.push_back({entry.key, entry.value, entry.line});
-    } else if (entry.group != lastGroup) {
-      // Once per run of a foreign group: "[corvane]" for "[Corvane]" must not pass unseen.
-      layer.faults.push_back({log::Level::Warning, entry.line, "",
-                              "the group [" + entry.group +
-                                  "] is not [Corvane]; its keys are "
-                                  "ignored"});
+    } else if (entry.groupLine != warnedGroupLine) {
+      // Once per foreign group that holds keys: "[corvane]" for "[Corvane]" must not pass
+      // unseen.
+      warnedGroupLine = entry.groupLine;
+      layer.faults.push_back(
+          {log::Level::Warning, entry.groupLine, "",
+           "the group [" + entry.group + "] is not [Corvane]; its keys are " + "ignored"});
     }
-    lastGroup = entry.group;
   }
   std::stable_sort(layer.faults.begin(), layer.faults.end(),
                    [](const SourceFault& a, const SourceFault& b) { return a.line < b.line; });

@@ -94,6 +94,7 @@ KeyFile ParseKeyFile(std::string_view text) {
   KeyFile file;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::optional<std::string> group;
+  int groupLine = 0;
   int number = 0;
   std::size_t from = 0;
   while (from < text.size()) {
@@ -121,6 +122,7 @@ KeyFile ParseKeyFile(std::string_view text) {
         continue;
       }
       group = std::string(name.substr(0, name.size() - 1));
+      groupLine = number;
       continue;
     }
     const std::size_t equals = content.find('=');
@@ -145,7 +147,7 @@ KeyFile ParseKeyFile(std::string_view text) {
       fault(key, why);
       continue;
     }
-    file.entries.push_back({number, *group, key, std::move(*value)});
+    file.entries.push_back({number, *group, groupLine, key, std::move(*value)});
   }
   return file;
 }

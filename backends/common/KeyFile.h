@@ -15,6 +15,7 @@ namespace corvane::settings {
 struct KeyFileEntry {
   int line = 0;  // from 1
   std::string group;
+  int groupLine = 0;  // the line of the group's header
   std::string key;
   std::string value;  // unescaped
 };
