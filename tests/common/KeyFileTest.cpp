@@ -33,6 +33,7 @@ struct Case {
   std::string text;
   std::vector<Entry> entries;
   std::vector<Fault> faults;
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class KeyFileCases : public ::testing::TestWithParam<Case> {};
