@@ -2,22 +2,27 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ProcessInfo.h"
+#include "SettingsFiles.h"
 #include "SingleInstance.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
 #include "capture/CaptureControl.h"
 #include "common/CommandLineOptions.h"
+#include "common/DeskSettings.h"
 #include "icons/Icons.h"
 #include "idle/SessionInputClock.h"
 #include "keys/SessionKeyboardHook.h"
 #include "session/CodePage.h"
 #include "session/LocaleName.h"
+#include "session/Utf8.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -50,14 +55,25 @@ struct DeskServices {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto request = startup::RequestOf(linuxwin::CommandLineText(argc, argv));
-      request != startup::Request::Start) {
+  const std::string argumentText = linuxwin::CommandLineText(argc, argv);
+  const auto request = startup::RequestOf(argumentText);
+  if (request == startup::Request::Help || request == startup::Request::Version) {
     std::fputs(startup::Answer(request).c_str(), stdout);
     return 0;
   }
-  const char* logLevel = std::getenv("CORVANE_LOG");
-  log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
-  linuxwin::StartInfo start{linuxwin::CommandLineText(argc, argv), linuxwin::ExecutableDirectory(),
+  // The settings come first: they set the log's level, and their own faults are logged by it.
+  const bool settingsOnly = request == startup::Request::Settings;
+  const settings::Effective configured = settings::Resolve(linuxwin::SettingsInputs(
+      settingsOnly ? std::string(startup::SettingsAddress(argumentText)) : argumentText));
+  // Whoever asks for the settings sees every warning about them, whatever the level.
+  log::SetThreshold(settingsOnly ? std::max(configured.level, log::Level::Warning)
+                                 : configured.level);
+  settings::WriteDiagnostics(configured.diagnostics);
+  if (settingsOnly) {
+    std::fputs(settings::Report(configured).c_str(), stdout);
+    return 0;
+  }
+  linuxwin::StartInfo start{argumentText, linuxwin::ExecutableDirectory(),
                             linuxdesk::LocaleTextFromEnvironment(linuxdesk::kStringsCategory),
                             linuxdesk::LocaleTextFromEnvironment(linuxdesk::kNumbersCategory)};
 
@@ -82,6 +98,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<linuxdesk::Icons> icons = linuxdesk::MakeIcons();
   linuxwin::WindowBackend window(*icons, start);
+  window.app.UseDeskSettings(linuxdesk::FromUtf8(configured.consoleUrl.text),
+                             linuxdesk::FromUtf8(configured.trustedOrigins.text));
   DeskServices desk(window, *icons,
                     linuxdesk::LocaleTextFromEnvironment(linuxdesk::kCodePageCategory));
   // Dialogs carry the application icon too.

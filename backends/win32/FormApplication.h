@@ -8,6 +8,8 @@
 
 #include "MainWindow.h"
 #include "Win32.h"
+#include "app/StartAddress.h"
+#include "bridge/SenderOrigin.h"
 
 namespace corvane::win32 {
 
@@ -28,6 +30,14 @@ class FormApplication final : public platform::Application {
   std::u16string Path() override;
   std::u16string PathSeparator() override { return u"\\"; }
   std::u16string CommandLine() override;
+  std::u16string ConsoleAddress() override { return m_consoleAddress; }
+  std::u16string TrustedOrigins() override { return m_trustedOrigins; }
+  // What the desk's settings gave, before the window object is made; the built-in values until
+  // then.
+  void UseDeskSettings(std::u16string consoleAddress, std::u16string trustedOrigins) {
+    m_consoleAddress = std::move(consoleAddress);
+    m_trustedOrigins = std::move(trustedOrigins);
+  }
   std::intptr_t hInstance() override { return reinterpret_cast<std::intptr_t>(m_instance); }
   void DoEvents() override;
   std::vector<platform::Form*> Forms() override;
@@ -36,6 +46,8 @@ class FormApplication final : public platform::Application {
 
  private:
   MainWindow& m_form;
+  std::u16string m_consoleAddress = app::DefaultLoginAddress();
+  std::u16string m_trustedOrigins = bridge::BuiltInTrustedOrigins();
   HINSTANCE m_instance;
 };
 

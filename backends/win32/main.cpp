@@ -1,12 +1,15 @@
 // The composition root of the Windows shell: raw Win32, the system's WebBrowser object, the
 // shell's tray and a low-level keyboard hook, all on the one user-interface thread.
 
+#include "RegistrySettings.h"
 #include "SingleInstance.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
 #include "common/CommandLineOptions.h"
+#include "common/DeskSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -44,7 +47,8 @@ void ShowAnswer(const std::string& text) {
     if (Valid(console)) ::CloseHandle(console);
     if (written) return;
   }
-  const std::wstring wide(text.begin(), text.end());  // the answers are ASCII
+  // The settings' values may hold any text.
+  const std::wstring wide = corvane::win32::Wide(corvane::win32::Utf16FromUtf8(text));
   ::MessageBoxW(nullptr, wide.c_str(), L"Corvane", MB_OK | MB_ICONINFORMATION);
 }
 
@@ -53,19 +57,32 @@ void ShowAnswer(const std::string& text) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace corvane;
   // Answered before anything starts, also while another shell runs.
-  if (const auto request = startup::RequestOf(win32::ArgumentText(::GetCommandLineW()));
-      request != startup::Request::Start) {
+  const std::u16string argumentText = win32::ArgumentText(::GetCommandLineW());
+  const auto request = startup::RequestOf(argumentText);
+  if (request == startup::Request::Help || request == startup::Request::Version) {
     ShowAnswer(startup::Answer(request));
     return 0;
   }
-  const char* logLevel = std::getenv("CORVANE_LOG");
-  log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
+  // The settings come first: they set the log's level, and their own faults are logged by it.
+  const bool settingsOnly = request == startup::Request::Settings;
+  const settings::Effective configured = settings::Resolve(win32::SettingsInputs(
+      settingsOnly ? startup::SettingsAddress(argumentText) : std::u16string_view(argumentText)));
+  // Whoever asks for the settings sees every warning about them, whatever the level.
+  log::SetThreshold(settingsOnly ? std::max(configured.level, log::Level::Warning)
+                                 : configured.level);
+  settings::WriteDiagnostics(configured.diagnostics);
+  if (settingsOnly) {
+    ShowAnswer(settings::Report(configured));
+    return 0;
+  }
   const win32::SingleInstance oneShell;
   if (!oneShell.ShouldRun()) return oneShell.ExitStatus();
   // The browser object is an apartment-threaded OLE object.
   const HRESULT ole = ::OleInitialize(nullptr);
   {
     win32::WindowBackend window(instance);
+    window.app.UseDeskSettings(win32::Utf16FromUtf8(configured.consoleUrl.text),
+                               win32::Utf16FromUtf8(configured.trustedOrigins.text));
     const platform::Platform wiring = window.Wiring();
     Client client(wiring);  // initialisation
     window.relay.Attach(&client);

@@ -68,12 +68,17 @@ void Client::Form_Load() {
   guarded([&] { keyboard::TellHotKeys(); });
   // The tray copies the caption and the window icon, so it comes after both are set.
   guarded([&] { F_TrayAdd(); });
+  // Before the first page: whatever it sends is judged against the desk's own origins.
+  guarded([&] { m_trustedOrigins = m_services.app.TrustedOrigins(); });
   guarded([&] {
     // A command line that cannot be read counts as empty, so the console's login page opens
-    // rather than a bare query with no address in front of it.
+    // rather than a bare query with no address in front of it; a console setting that cannot
+    // be read likewise leaves the built-in login address.
     std::u16string commandLine;
     guarded([&] { commandLine = m_services.app.CommandLine(); });
-    m_url = app::StartBaseAddress(commandLine);
+    std::u16string consoleAddress;
+    guarded([&] { consoleAddress = m_services.app.ConsoleAddress(); });
+    m_url = app::StartBaseAddress(commandLine, consoleAddress);
   });
   guarded([&] { m_url = app::WithVersionSuffix(m_url, m_services.app.Version()); });
   guarded([&] { m_controls.wb.Navigate2(m_url); });

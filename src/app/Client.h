@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/Types.h"
+#include "bridge/SenderOrigin.h"
 #include "hooks/ClsWndHook.h"
 #include "platform/FormEvents.h"
 #include "platform/Platform.h"
@@ -123,6 +124,8 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   ModuleHandle m_hExplorer = 0;
   std::shared_ptr<hooks::ClsWndHook> m_hook;
   std::set<std::u16string> m_refusedOrigins;  // named in the log once each
+  // The desk's further trusted origins, read at load; the built-in ones until then.
+  std::u16string m_trustedOrigins = bridge::BuiltInTrustedOrigins();
 };
 
 }  // namespace corvane

@@ -17,8 +17,10 @@ std::u16string DefaultLoginAddress() {
   return std::u16string(u"http://") + CORVANE_CONSOLE_HOST + u"/login.php";
 }
 
-std::u16string StartBaseAddress(std::u16string_view commandLine) {
+std::u16string StartBaseAddress(std::u16string_view commandLine,
+                                std::u16string_view consoleAddress) {
   if (!commandLine.empty()) return std::u16string(commandLine);
+  if (!consoleAddress.empty()) return std::u16string(consoleAddress);
   return DefaultLoginAddress();
 }
 

@@ -10,11 +10,14 @@
 
 namespace corvane::app {
 
-// The default console login address: http, the configured console host, "/login.php", no query.
+// The built-in console login address: http, the console host the build was configured with,
+// "/login.php", no query. The desk's settings may name another console address.
 std::u16string DefaultLoginAddress();
 
-// The command-line text taken whole when it is not empty, otherwise the default login address.
-std::u16string StartBaseAddress(std::u16string_view commandLine);
+// The command-line text taken whole when it is not empty, otherwise `consoleAddress` (what the
+// desk's settings name), otherwise the built-in login address.
+std::u16string StartBaseAddress(std::u16string_view commandLine,
+                                std::u16string_view consoleAddress);
 
 // `base` followed directly by "?v=vista&ver=" and the major, minor and revision numbers joined
 // without separators, even when `base` already has a query or fragment.

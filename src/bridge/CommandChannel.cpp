@@ -30,7 +30,7 @@ void Client::wb_BeforeNavigate2(const std::u16string& url, bool& cancel) {
 
 bool Client::FromConsole(std::u16string_view address) const {
   return bridge::IsAllowedSender(
-      address, bridge::AllowedOrigins(m_url, app::DefaultLoginAddress(), CORVANE_TRUSTED_ORIGINS));
+      address, bridge::AllowedOrigins(m_url, app::DefaultLoginAddress(), m_trustedOrigins));
 }
 
 void Client::RefusedSender(std::u16string_view sender) {

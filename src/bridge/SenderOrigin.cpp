@@ -68,6 +68,10 @@ std::optional<std::u16string> OriginOf(std::u16string_view address) {
   return scheme + u"://" + lowerHost + u":" + std::u16string(port);
 }
 
+std::u16string BuiltInTrustedOrigins() {
+  return CORVANE_TRUSTED_ORIGINS;
+}
+
 std::vector<std::u16string> AllowedOrigins(std::u16string_view startAddress,
                                            std::u16string_view defaultAddress,
                                            std::u16string_view configured) {

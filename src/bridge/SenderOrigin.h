@@ -16,6 +16,10 @@ namespace corvane::bridge {
 // be trusted, and gives nothing.
 std::optional<std::u16string> OriginOf(std::u16string_view address);
 
+// The further origins the build was configured with (CORVANE_TRUSTED_ORIGINS), the value the
+// desk's settings start from.
+std::u16string BuiltInTrustedOrigins();
+
 // The origins of the start address and of the default console address, then those of
 // `configured` (addresses or origins separated by blanks, commas or semicolons); each once.
 std::vector<std::u16string> AllowedOrigins(std::u16string_view startAddress,

@@ -37,6 +37,12 @@ class Application {
   virtual std::u16string PathSeparator() = 0;
   // The command-line argument text after the program's own name and the blanks that follow it.
   virtual std::u16string CommandLine() = 0;
+  // What this desk's settings say, resolved by the backend before the window exists (the
+  // built-in values when nothing is set): the console address opened when the command line
+  // names none, and the further origins whose documents may send commands (addresses or
+  // origins separated by blanks, commas or semicolons).
+  virtual std::u16string ConsoleAddress() = 0;
+  virtual std::u16string TrustedOrigins() = 0;
   virtual std::intptr_t hInstance() = 0;
 
   // Processes every event waiting in the queue, then returns.

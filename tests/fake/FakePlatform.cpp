@@ -344,6 +344,14 @@ class FakeApplication : public platform::Application {
     s.log.Call("App.CommandLine");
     return s.commandLine;
   }
+  std::u16string ConsoleAddress() override {
+    s.log.Call("App.ConsoleAddress");
+    return s.consoleAddress;
+  }
+  std::u16string TrustedOrigins() override {
+    s.log.Call("App.TrustedOrigins");
+    return s.trustedOrigins;
+  }
   std::intptr_t hInstance() override {
     s.log.Call("App.hInstance");
     return s.instance;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/ClientDesign.h"
+#include "app/StartAddress.h"
+#include "bridge/SenderOrigin.h"
 #include "platform/FormEvents.h"
 #include "platform/Platform.h"
 
@@ -100,6 +102,8 @@ struct FakeState {
   std::u16string appPath = u"C:\\Program Files\\Corvane";
   std::u16string pathSeparator = u"\\";
   std::u16string commandLine;
+  std::u16string consoleAddress = app::DefaultLoginAddress();  // as the desk's settings give it
+  std::u16string trustedOrigins = bridge::BuiltInTrustedOrigins();
   std::intptr_t instance = 0x400000;
   std::function<void()> onDoEvents;  // runs inside each DoEvents
   std::int32_t msgBoxAnswer = platform::IDOK;

@@ -126,6 +126,8 @@ TEST_F(ClientLoad, EachStepIsGuardedOnItsOwn) {
       {"c_grayIcon.SetPicture", "App.CommandLine()"},
       {"Form.hWnd", "App.CommandLine()"},
       {"App.CommandLine", "App.Version()"},
+      {"App.TrustedOrigins", "App.CommandLine()"},
+      {"App.ConsoleAddress", "App.Version()"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.failing);

@@ -426,6 +426,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SenderCommandCase{u"https://127.0.0.1:8765/", false},
                       SenderCommandCase{u"null", false}, SenderCommandCase{u"", false}));
 
+// What the desk's settings trust is read at load and obeyed from then on: a console that signs
+// in on one origin and runs on others.
+TEST_F(CommandChannelTest, TheDesksTrustedOriginsTakeEffectAtLoad) {
+  fake.consoleAddress = u"https://login.sso.example/start";
+  fake.trustedOrigins = u"https://console.corp.example https://cdn.corp.example:8443";
+  client().Form_Load();
+  ASSERT_EQ(fake::Utf8(testing::Access::url(client())),
+            "https://login.sso.example/start?v=vista&ver=107");
+  const struct {
+    std::u16string_view sender;
+    bool carriedOut;
+  } cases[] = {
+      {u"https://login.sso.example/other", true},  // the start address's origin, as always
+      {u"https://console.corp.example/desk/", true},
+      {u"https://cdn.corp.example:8443/app.html", true},
+      {u"https://cdn.corp.example/app.html", false},  // another port is another origin
+      {u"http://console.corp.example/desk/", false},
+      {u"https://elsewhere.example/", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(fake::Utf8(k.sender));
+    fake.caption = u"Old caption";
+    fake.navigationSender = std::u16string(k.sender);
+    EXPECT_TRUE(Navigate(u"[CMD]setwndtitle,T"));
+    EXPECT_EQ(fake.caption, k.carriedOut ? u"T" : u"Old caption");
+  }
+}
+
 TEST_F(CommandChannelTest, EachRefusedOriginIsLoggedOnceAndOnlySoManyByName) {
   std::vector<std::string> lines;
   log::ResetForTests();

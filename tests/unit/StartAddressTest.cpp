@@ -12,7 +12,7 @@ namespace {
 // The two steps as load runs them.
 std::u16string ComposeStartAddress(std::u16string_view commandLine,
                                    const platform::VersionNumbers& version) {
-  return WithVersionSuffix(StartBaseAddress(commandLine), version);
+  return WithVersionSuffix(StartBaseAddress(commandLine, DefaultLoginAddress()), version);
 }
 
 TEST(StartAddress, DefaultLoginAddressIsHttpLoginPageWithoutQuery) {
@@ -71,9 +71,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartAddressCases,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartAddress, BaseAndSuffixAreSeparateSteps) {
-  EXPECT_EQ(StartBaseAddress(u""), DefaultLoginAddress());
-  EXPECT_EQ(StartBaseAddress(u"x"), u"x");
+  EXPECT_EQ(StartBaseAddress(u"", DefaultLoginAddress()), DefaultLoginAddress());
+  EXPECT_EQ(StartBaseAddress(u"x", DefaultLoginAddress()), u"x");
   EXPECT_EQ(WithVersionSuffix(u"", {2, 0, 10}), u"?v=vista&ver=2010");
+}
+
+// The desk's console address stands in for the built-in one; the command line beats it, and an
+// empty one is no address at all.
+TEST(StartAddress, TheCommandLineBeatsTheDesksConsoleAddress) {
+  EXPECT_EQ(StartBaseAddress(u"", u"https://chat.example/in"), u"https://chat.example/in");
+  EXPECT_EQ(StartBaseAddress(u"http://a.example/", u"https://chat.example/in"),
+            u"http://a.example/");
+  EXPECT_EQ(StartBaseAddress(u"", u""), DefaultLoginAddress());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/StartAddress.h"
+#include "bridge/SenderOrigin.h"
 #include "icons/Icons.h"
 #include "platform/Application.h"
 #include "window/EventRelay.h"
@@ -27,6 +29,14 @@ class FormApplication final : public platform::Application {
   std::u16string Path() override { return m_path; }
   std::u16string PathSeparator() override { return u"/"; }
   std::u16string CommandLine() override { return m_commandLine; }
+  std::u16string ConsoleAddress() override { return m_consoleAddress; }
+  std::u16string TrustedOrigins() override { return m_trustedOrigins; }
+  // What the desk's settings gave, before the window object is made; the built-in values until
+  // then.
+  void UseDeskSettings(std::u16string consoleAddress, std::u16string trustedOrigins) {
+    m_consoleAddress = std::move(consoleAddress);
+    m_trustedOrigins = std::move(trustedOrigins);
+  }
   std::intptr_t hInstance() override;
   void DoEvents() override;
   std::vector<platform::Form*> Forms() override;
@@ -35,6 +45,8 @@ class FormApplication final : public platform::Application {
 
  private:
   MainWindow& m_form;
+  std::u16string m_consoleAddress = app::DefaultLoginAddress();
+  std::u16string m_trustedOrigins = bridge::BuiltInTrustedOrigins();
   std::u16string m_commandLine;
   std::u16string m_path;
   std::vector<GtkWidget*> m_openDialogs;  // question boxes now running, innermost last
