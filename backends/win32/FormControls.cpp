@@ -6,11 +6,12 @@ namespace corvane::win32 {
 
 WindowTimer::WindowTimer(MainWindow& window, EventRelay& relay, UINT_PTR id, Tick tick,
                          std::int32_t interval, bool enabled)
-    : m_window(window), m_id(id), m_interval(interval), m_enabled(enabled) {
+    : m_window(window), m_id(id) {
   m_window.SetTimerHandler(m_id, [&relay, tick] {
     relay.Raise([tick](platform::FormEvents& events) { (events.*tick)(); });
   });
-  Restart();
+  Apply(backend::SetTimerInterval(m_state, interval));
+  Apply(backend::SetTimerEnabled(m_state, enabled));
 }
 
 WindowTimer::~WindowTimer() {
@@ -18,14 +19,11 @@ WindowTimer::~WindowTimer() {
 }
 
 void WindowTimer::SetEnabled(bool enabled) {
-  m_enabled = enabled;
-  Restart();
+  Apply(backend::SetTimerEnabled(m_state, enabled));
 }
 
 void WindowTimer::SetInterval(std::int32_t milliseconds) {
-  if (milliseconds < 0 || milliseconds > 65535) throw Failure("interval out of range");
-  m_interval = milliseconds;
-  Restart();
+  Apply(backend::SetTimerInterval(m_state, milliseconds));
 }
 
 void WindowTimer::Dispose() {
@@ -35,12 +33,23 @@ void WindowTimer::Dispose() {
   m_window.SetTimerHandler(m_id, nullptr);
 }
 
-void WindowTimer::Restart() {
+void WindowTimer::Apply(const backend::TimerStep& step) {
+  m_state = step.state;
   HWND hwnd = m_window.Window();
   if (m_disposed || hwnd == nullptr) return;
-  ::KillTimer(hwnd, m_id);
-  // An interval of 0 stops the timer as well as disabling it does.
-  if (m_enabled && m_interval > 0) ::SetTimer(hwnd, m_id, static_cast<UINT>(m_interval), nullptr);
+  using Action = backend::TimerCommand::Action;
+  switch (step.command.action) {
+    case Action::Nothing:
+      return;
+    case Action::Stop:
+      ::KillTimer(hwnd, m_id);
+      return;
+    case Action::Start:
+    case Action::Restart:
+      // SetTimer on a running id replaces it and starts its period anew.
+      ::SetTimer(hwnd, m_id, step.command.period, nullptr);
+      return;
+  }
 }
 
 FocusButton::FocusButton(MainWindow& window, std::int32_t width, std::int32_t height, bool enabled,

@@ -8,6 +8,7 @@
 #include "EventRelay.h"
 #include "MainWindow.h"
 #include "Win32.h"
+#include "common/TimerRule.h"
 
 namespace corvane::win32 {
 
@@ -20,21 +21,20 @@ class WindowTimer final : public platform::Timer {
   WindowTimer(const WindowTimer&) = delete;
   WindowTimer& operator=(const WindowTimer&) = delete;
 
-  bool Enabled() override { return m_enabled; }
+  bool Enabled() override { return m_state.enabled; }
   void SetEnabled(bool enabled) override;
-  std::int32_t Interval() override { return m_interval; }
+  std::int32_t Interval() override { return m_state.interval; }
   void SetInterval(std::int32_t milliseconds) override;
 
   // The window unloaded: no tick ever again.
   void Dispose();
 
  private:
-  void Restart();
+  void Apply(const backend::TimerStep& step);
 
   MainWindow& m_window;
   UINT_PTR m_id;
-  std::int32_t m_interval;
-  bool m_enabled;
+  backend::TimerState m_state;
   bool m_disposed = false;
 };
 

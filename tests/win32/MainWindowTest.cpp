@@ -24,6 +24,29 @@ TEST_F(BackendTest, TimerTicksThroughTheWindowAndStopsWhenDisabled) {
   EXPECT_EQ(events.timeoutTicks, ticks);
 }
 
+// The flash timer is enabled again by every "flashicon"; a page that sends it more often than
+// the interval must still see it tick. Interval 0 keeps an enabled timer silent.
+TEST_F(BackendTest, ReEnablingKeepsTheRunningPeriodAndIntervalZeroNeverTicks) {
+  WindowTimer timer(*window, relay, 2, &platform::FormEvents::c_flashTaskBar_Timer, 250, true);
+  for (int i = 0; i < 15; ++i) {
+    PumpUntil([] { return false; }, 40);
+    timer.SetEnabled(true);
+  }
+  EXPECT_GE(events.flashTicks, 1) << "600 ms of re-enabling every 40 ms at a 250 ms period";
+
+  timer.SetInterval(0);
+  PumpUntil([] { return false; }, 50);  // a tick already queued may still arrive
+  const int ticks = events.flashTicks;
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(events.flashTicks, ticks);
+  EXPECT_TRUE(timer.Enabled());
+
+  EXPECT_THROW(timer.SetInterval(65536), Failure);
+  EXPECT_EQ(timer.Interval(), 0) << "a refused interval leaves the timer as it was";
+  timer.SetInterval(40);  // an enabled timer starts with the new interval
+  EXPECT_TRUE(PumpUntil([&] { return events.flashTicks > ticks; }, 2000));
+}
+
 TEST_F(BackendTest, CloseRequestPassesTheUnloadDecision) {
   window->Show();
   events.cancelUnload = true;

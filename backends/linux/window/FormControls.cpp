@@ -8,8 +8,9 @@ namespace corvane::linuxwin {
 using backend::ToPixels;
 
 GlibTimer::GlibTimer(EventRelay& relay, Tick tick, std::int32_t interval, bool enabled)
-    : m_relay(relay), m_tick(tick), m_interval(interval), m_enabled(enabled) {
-  Restart();
+    : m_relay(relay), m_tick(tick) {
+  Apply(backend::SetTimerInterval(m_state, interval));
+  Apply(backend::SetTimerEnabled(m_state, enabled));
 }
 
 GlibTimer::~GlibTimer() {
@@ -17,15 +18,11 @@ GlibTimer::~GlibTimer() {
 }
 
 void GlibTimer::SetEnabled(bool enabled) {
-  if (enabled == m_enabled) return;
-  m_enabled = enabled;
-  Restart();
+  Apply(backend::SetTimerEnabled(m_state, enabled));
 }
 
 void GlibTimer::SetInterval(std::int32_t milliseconds) {
-  if (milliseconds < 0) throw Failure("negative timer interval");
-  m_interval = milliseconds;
-  Restart();
+  Apply(backend::SetTimerInterval(m_state, milliseconds));
 }
 
 void GlibTimer::Dispose() {
@@ -33,12 +30,22 @@ void GlibTimer::Dispose() {
   Stop();
 }
 
-// Setting the interval or enabling the timer starts a new period, as the form library does.
-void GlibTimer::Restart() {
-  Stop();
-  // An interval of 0 keeps a timer silent however it is enabled.
-  if (!m_enabled || m_interval <= 0 || m_disposed) return;
-  m_source = g_timeout_add(static_cast<guint>(m_interval), &GlibTimer::OnTimeout, this);
+void GlibTimer::Apply(const backend::TimerStep& step) {
+  m_state = step.state;
+  if (m_disposed) return;
+  using Action = backend::TimerCommand::Action;
+  switch (step.command.action) {
+    case Action::Nothing:
+      return;
+    case Action::Stop:
+      Stop();
+      return;
+    case Action::Start:
+    case Action::Restart:
+      Stop();
+      m_source = g_timeout_add(step.command.period, &GlibTimer::OnTimeout, this);
+      return;
+  }
 }
 
 void GlibTimer::Stop() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/TimerRule.h"
 #include "platform/FormLibrary.h"
 #include "window/EventRelay.h"
 
@@ -22,23 +23,22 @@ class GlibTimer final : public platform::Timer {
   GlibTimer(const GlibTimer&) = delete;
   GlibTimer& operator=(const GlibTimer&) = delete;
 
-  bool Enabled() override { return m_enabled; }
+  bool Enabled() override { return m_state.enabled; }
   void SetEnabled(bool enabled) override;
-  std::int32_t Interval() override { return m_interval; }
+  std::int32_t Interval() override { return m_state.interval; }
   void SetInterval(std::int32_t milliseconds) override;
 
   // The window unloaded: no tick ever again.
   void Dispose();
 
  private:
-  void Restart();
+  void Apply(const backend::TimerStep& step);
   void Stop();
   static int OnTimeout(void* self);
 
   EventRelay& m_relay;
   Tick m_tick;
-  std::int32_t m_interval;
-  bool m_enabled;
+  backend::TimerState m_state;
   bool m_disposed = false;
   unsigned m_source = 0;
 };

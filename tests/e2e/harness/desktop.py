@@ -60,6 +60,7 @@ class Desktop(procs.Session):
         runtime = os.path.join(self.home, "run")
         os.makedirs(runtime, mode=0o700)
         return {
+            **procs.passed_on_env(),
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
             "XDG_RUNTIME_DIR": runtime,

@@ -21,6 +21,16 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+# The sanitizer builds' settings (halt on the first report, with its stack) hold in the private
+# sessions too, whose environments are built afresh.
+_PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+
+def passed_on_env():
+    """The variables of the test's own environment that every private session keeps."""
+    return {name: os.environ[name] for name in _PASSED_ON if name in os.environ}
+
+
 def spawn(argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(),
           stdin=subprocess.DEVNULL, user=None):
     """`user` (a pwd entry) runs the process under that account instead of ours."""

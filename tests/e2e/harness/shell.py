@@ -1,6 +1,7 @@
 """The program under test, build/bin/corvane, started on a private desktop."""
 
 import os
+import re
 
 from . import procs
 from .x11 import Window, windows_of
@@ -11,6 +12,9 @@ BIN_DIR = os.environ.get("CORVANE_BIN_DIR", os.path.join(REPO, "build", "bin"))
 CONSOLE_HOST = os.environ.get("CORVANE_CONSOLE_HOST", "console.corvane.example")
 SUFFIX = "?v=vista&ver=107"
 CAPTION = "Corvane customer service system"
+# What a sanitizer build writes when it finds a fault; the shell then ends at once.
+SANITIZER_REPORT = re.compile(rb"^==\d+==ERROR: \w+Sanitizer|^\S+:\d+:\d+: runtime error: ",
+                              re.M)
 
 
 class Shell:
@@ -35,6 +39,7 @@ class Shell:
         self.env.update(extra_env or {})
         self.proc = None
         self.window = None
+        self._sanitizer_checked = False
 
     def start(self, wait_loaded=True):
         argv = [os.path.join(BIN_DIR, "corvane")]
@@ -58,6 +63,22 @@ class Shell:
 
     def stop(self):
         procs.stop(self.proc)
+        self._check_no_sanitizer_report()
+
+    def _check_no_sanitizer_report(self):
+        """A fault a sanitizer build found fails the test even when nothing else noticed."""
+        if self._sanitizer_checked:
+            return
+        self._sanitizer_checked = True
+        try:
+            with open(self.output, "rb") as f:
+                output = f.read()
+        except OSError:
+            return
+        found = SANITIZER_REPORT.search(output)
+        if found:
+            report = output[found.start():found.start() + 4000].decode(errors="replace")
+            raise AssertionError(f"the shell's sanitizer report:\n{report}")
 
     def running(self):
         return procs.alive(self.proc)

@@ -147,6 +147,7 @@ class Compositor(procs.Session):
         os.makedirs(self.runtime, mode=0o700)
         os.makedirs(self.services_dir)
         return {
+            **procs.passed_on_env(),
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
             "XDG_RUNTIME_DIR": self.runtime,

@@ -239,5 +239,29 @@ TEST_F(DesktopTest, TimersTickAtTheirIntervalWhileEnabled) {
   EXPECT_EQ(events.flashes, 1);
 }
 
+// The flash timer is enabled again by every "flashicon"; a page that sends it more often than
+// the interval must still see it tick. Interval 0 keeps an enabled timer silent.
+TEST_F(DesktopTest, ReEnablingKeepsTheRunningPeriodAndIntervalZeroNeverTicks) {
+  auto& timer = backend->c_flashTaskBar;
+  timer.SetInterval(250);
+  timer.SetEnabled(true);
+  for (int i = 0; i < 15; ++i) {
+    Pump(40);
+    timer.SetEnabled(true);
+  }
+  EXPECT_GE(events.flashes, 1) << "600 ms of re-enabling every 40 ms at a 250 ms period";
+
+  timer.SetInterval(0);
+  const int ticks = events.flashes;
+  Pump(300);
+  EXPECT_EQ(events.flashes, ticks);
+  EXPECT_TRUE(timer.Enabled());
+
+  EXPECT_THROW(timer.SetInterval(65536), Failure);
+  EXPECT_EQ(timer.Interval(), 0) << "a refused interval leaves the timer as it was";
+  timer.SetInterval(40);  // an enabled timer starts with the new interval
+  EXPECT_TRUE(WaitUntil([&] { return events.flashes > ticks; }, 2000));
+}
+
 }  // namespace
 }  // namespace corvane::linuxwin::test
