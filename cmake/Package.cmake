@@ -26,6 +26,10 @@ if(CORVANE_BACKEND STREQUAL "linux")
   set(CPACK_DEBIAN_PACKAGE_SECTION net)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_MAINTAINER}")
+  # The autostart entry under /etc is the administrator's to edit: dpkg keeps their change over
+  # upgrades and removes the file on purge only. CPack marks nothing as a conffile by itself.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/linux/conffiles)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 elseif(CORVANE_BACKEND STREQUAL "win32")
   # An installer made with makensis (Debian's nsis): corvane.exe in the program folder, a
   # Start-menu shortcut and an uninstaller; /S installs and uninstalls silently.
