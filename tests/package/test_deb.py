@@ -81,6 +81,10 @@ class Package(unittest.TestCase):
             self.assertRegex(fields["Depends"], rf"(^|, ){re.escape(library)}\b")
         self.assertEqual(run(["dpkg", "--print-architecture"]).stdout.strip(),
                          fields["Architecture"])
+        # Where the administrator puts what the package does not hold.
+        description = " ".join(run(["dpkg-deb", "-f", DEB, "Description"]).stdout.split())
+        for path in ("/usr/lib/corvane/rcviewer.exe", "/etc/xdg/corvane/corvane.conf", AUTOSTART):
+            self.assertIn(path, description)
 
     def test_no_maintainer_scripts_and_every_file_under_etc_is_a_conffile(self):
         control = os.path.join(WORK, "control")
