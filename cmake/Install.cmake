@@ -2,7 +2,11 @@
 # own, lib/corvane, because it looks beside its real executable (never argv[0] or the working
 # folder) for rcviewer.exe and for web-process extensions in web-extensions/; bin/corvane is a
 # relative link to it. The desktop entry, icons, AppStream metadata and manual page go under
-# share/ where desktops look for them. The stand-in rcviewer.exe is a test tool: never installed.
+# share/ where desktops look for them; the autostart entry, turned off, under etc/xdg/autostart
+# (/etc for the package). The stand-in rcviewer.exe is a test tool: never installed.
+
+# The installed program is built hardened: included here, before any target exists.
+include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)
 
 set(CORVANE_INSTALL_APPDIR lib/corvane)
 set(CORVANE_MAINTAINER "Corvane developers <packaging@corvane.example>")
@@ -34,29 +38,34 @@ function(_corvane_install_linux)
   # The build's date, or SOURCE_DATE_EPOCH's for a reproducible package.
   string(TIMESTAMP CORVANE_RELEASE_DATE "%Y-%m-%d" UTC)
   string(TIMESTAMP CORVANE_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
-  set(CORVANE_APPDIR_FOR_MAN ${CMAKE_INSTALL_PREFIX}/${CORVANE_INSTALL_APPDIR})
-  string(REPLACE "-" "\\-" CORVANE_APPDIR_FOR_MAN "${CORVANE_APPDIR_FOR_MAN}")
+  string(REPLACE "-" "\\-" CORVANE_MAN_CONSOLE_HOST "${CORVANE_CONSOLE_HOST}")
   configure_file(${CORVANE_PACKAGING_DIR}/corvane.metainfo.xml.in
     ${CORVANE_GENERATED_DIR}/corvane.metainfo.xml @ONLY)
-  configure_file(${CORVANE_PACKAGING_DIR}/corvane.1.in ${CORVANE_GENERATED_DIR}/corvane.1 @ONLY)
+  # The manual page's folders are filled in at install time (InstallAtPrefix.cmake); configuring
+  # leaves their names in place.
+  foreach(name CORVANE_MAN_APPDIR CORVANE_MAN_AUTOSTART)
+    set(${name} "@${name}@")
+  endforeach()
+  configure_file(${CORVANE_PACKAGING_DIR}/corvane.1.in ${CORVANE_GENERATED_DIR}/corvane.1.in @ONLY)
 
   install(FILES ${CORVANE_PACKAGING_DIR}/corvane.desktop DESTINATION share/applications)
   install(FILES ${CORVANE_GENERATED_DIR}/corvane.metainfo.xml DESTINATION share/metainfo)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/resources/icons/hicolor DESTINATION share/icons)
   configure_file(${CORVANE_PACKAGING_DIR}/changelog.in ${CORVANE_GENERATED_DIR}/changelog @ONLY)
-  # Manual pages and changelogs are read compressed; -n keeps the file the same at every build.
-  set(compressed "")
-  foreach(file corvane.1 changelog)
-    add_custom_command(OUTPUT ${CORVANE_GENERATED_DIR}/${file}.gz
-      COMMAND sh -c "gzip -9nc ${file} > ${file}.gz"
-      DEPENDS ${CORVANE_GENERATED_DIR}/${file}
-      WORKING_DIRECTORY ${CORVANE_GENERATED_DIR} VERBATIM)
-    list(APPEND compressed ${CORVANE_GENERATED_DIR}/${file}.gz)
-  endforeach()
-  add_custom_target(corvane_install_files ALL DEPENDS ${compressed})
-  install(FILES ${CORVANE_GENERATED_DIR}/corvane.1.gz DESTINATION share/man/man1)
+  # Changelogs are read compressed; -n keeps the file the same at every build.
+  add_custom_command(OUTPUT ${CORVANE_GENERATED_DIR}/changelog.gz
+    COMMAND sh -c "gzip -9nc changelog > changelog.gz"
+    DEPENDS ${CORVANE_GENERATED_DIR}/changelog
+    WORKING_DIRECTORY ${CORVANE_GENERATED_DIR} VERBATIM)
+  add_custom_target(corvane_install_files ALL DEPENDS ${CORVANE_GENERATED_DIR}/changelog.gz)
   install(FILES ${CORVANE_GENERATED_DIR}/changelog.gz ${CORVANE_PACKAGING_DIR}/copyright
     DESTINATION share/doc/corvane)
+  # The manual page and the autostart entry (under /etc for the package).
+  install(CODE "
+    set(CORVANE_GENERATED_DIR \"${CORVANE_GENERATED_DIR}\")
+    set(CORVANE_PACKAGING_DIR \"${CORVANE_PACKAGING_DIR}\")
+    set(CORVANE_INSTALL_APPDIR \"${CORVANE_INSTALL_APPDIR}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallAtPrefix.cmake\")")
 endfunction()
 
 # The Windows shell carries its icons, strings, version and manifest as resources inside

@@ -27,6 +27,18 @@ if(CORVANE_BACKEND STREQUAL "linux")
   set(CPACK_DEBIAN_PACKAGE_SECTION net)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_MAINTAINER}")
+  # What an administrator reads before installing (apt show): where the parts that are not in
+  # the package go. An empty line separates paragraphs.
+  string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}" ""
+    "The remote-assistance program is not included: install it as"
+    "${CPACK_PACKAGING_INSTALL_PREFIX}/${CORVANE_INSTALL_APPDIR}/rcviewer.exe. The console address and other"
+    "settings go into /etc/xdg/corvane/corvane.conf; the autostart entry"
+    "/etc/xdg/autostart/corvane.desktop is turned off until Hidden=false is set"
+    "there. See corvane(1).")
+  # The autostart entry under /etc is the administrator's to edit: dpkg keeps their change over
+  # upgrades and removes the file on purge only. CPack marks nothing as a conffile by itself.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/linux/conffiles)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 elseif(CORVANE_BACKEND STREQUAL "win32")
   include(${CMAKE_CURRENT_LIST_DIR}/PackageWin32.cmake)
 endif()

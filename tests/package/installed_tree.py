@@ -1,8 +1,10 @@
 """What an installed shell must look like, whoever installed it (cmake --install or the .deb):
 the program in its application folder behind a relative bin/ link, no stand-in remote-assistance
-program, and desktop files that the desktop's own validators accept."""
+program, desktop files that the desktop's own validators accept, an autostart entry that is
+turned off, and a manual page that names the folders of this installation."""
 
 import os
+import re
 import struct
 import subprocess
 import xml.etree.ElementTree as ElementTree
@@ -25,10 +27,18 @@ def png_size(path):
 class InstalledTree:
     """Checks of the tree under `self.prefix`; mixed into a unittest.TestCase."""
 
-    prefix = None
+    prefix = None  # where the tree lies now
+    installed_as = None  # the prefix its files name (/usr for the package); `prefix` when None
+    sysconfdir = None  # where its etc/ lies now
 
     def path(self, *parts):
         return os.path.join(self.prefix, *parts)
+
+    def named_prefix(self):
+        return self.installed_as or self.prefix
+
+    def autostart_entry(self):
+        return os.path.join(self.sysconfdir, "xdg", "autostart", "corvane.desktop")
 
     def test_the_program_lies_in_its_application_folder_behind_a_relative_link(self):
         link = self.path("bin", "corvane")
@@ -59,14 +69,25 @@ class InstalledTree:
         entry = self.path("share", "applications", "corvane.desktop")
         result = run(["desktop-file-validate", entry])
         self.assertEqual((0, ""), (result.returncode, result.stdout + result.stderr))
-        with open(entry) as f:
-            keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        keys = desktop_keys(entry)
         for key in ("Name", "GenericName", "Comment", "Categories"):
             self.assertTrue(keys.get(key), key)
         self.assertEqual("corvane", keys["Exec"])
         self.assertEqual("corvane", keys["Icon"])
         self.assertEqual("Corvane", keys["StartupWMClass"])
         self.assertEqual("true", keys["StartupNotify"])
+
+    def test_the_autostart_entry_is_valid_and_turned_off(self):
+        entry = self.autostart_entry()
+        result = run(["desktop-file-validate", entry])
+        self.assertEqual((0, ""), (result.returncode, result.stdout + result.stderr))
+        keys = desktop_keys(entry)
+        self.assertEqual("true", keys.get("Hidden"))
+        # It starts the same program the menu entry does, with no address of its own: the
+        # settings file names the console.
+        menu = desktop_keys(self.path("share", "applications", "corvane.desktop"))
+        self.assertEqual(("Application", menu["Exec"], menu["Icon"]),
+                         (keys["Type"], keys["Exec"], keys["Icon"]))
 
     def test_the_theme_icons_have_their_sizes_and_a_scalable_picture(self):
         for size in THEME_SIZES:
@@ -93,3 +114,34 @@ class InstalledTree:
         name = run(["lexgrog", page])
         self.assertEqual(0, name.returncode, name.stdout)
         self.assertIn("corvane - ", name.stdout)
+
+    def test_the_manual_page_names_this_installations_folders_and_the_settings(self):
+        text = manual_text(self.path("share", "man", "man1", "corvane.1.gz"))
+        appdir = os.path.join(self.named_prefix(), "lib", "corvane")
+        named_etc = "/etc" if self.named_prefix() == "/usr" else os.path.join(
+            self.named_prefix(), "etc")
+        for path in (appdir + "/corvane", appdir + "/rcviewer.exe",
+                     named_etc + "/xdg/autostart/corvane.desktop",
+                     "/etc/xdg/corvane/corvane.conf", "~/.config/corvane/corvane.conf",
+                     "~/.local/share/corvane/", "~/.cache/corvane/", "cookies.sqlite"):
+            self.assertIn(path, text)
+        # Configured for one prefix, the page must not name another's application folder.
+        self.assertEqual({appdir}, set(re.findall(r"\S*/lib/corvane(?=/)", text)))
+        for key in ("ConsoleUrl", "TrustedOrigins", "LogLevel"):
+            self.assertRegex(text, rf"(?m)^\s*{key}=\S")  # in the example file
+            self.assertRegex(text, rf"(?m)^\s*{key}$")  # and described
+        for words in ("--settings", "Hidden=false", "journalctl --user", "[Corvane]"):
+            self.assertIn(words, text)
+
+
+def desktop_keys(path):
+    with open(path) as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f
+                    if "=" in line and not line.startswith("#"))
+
+
+def manual_text(page):
+    """The page as man shows it, wide enough that no path breaks, with plain hyphens."""
+    result = run(["man", "-l", page], env=dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8"))
+    assert result.returncode == 0, result.stderr
+    return result.stdout.replace("\u2010", "-").replace("\u2212", "-")

@@ -1,9 +1,11 @@
 """The .deb as a packager and an administrator meet it: CPack builds it, lintian finds nothing
-to object to, and the program unpacked from it into a temporary root (never the machine's own
-folders) starts on a private desktop against the demo console, shows its tray item with the
-theme's icon name and every icon size, reports a missing remote-assistance program in its log
-and quits."""
+to object to, dpkg keeps the administrator's autostart entry until the package is purged, the
+program is hardened as Debian's own are, and the program unpacked from it into a temporary
+root (never the machine's own folders) starts on a private desktop against the demo console,
+shows its tray item with the theme's icon name and every icon size, reports a missing
+remote-assistance program in its log and quits."""
 
+import json
 import os
 import re
 import shutil
@@ -48,11 +50,25 @@ def build_package():
         sys.exit("dpkg-deb -x failed: " + result.stderr)
 
 
+# Tags lintian may still show (with --pedantic and its experimental tags), each with its reason.
+ACCEPTED_TAGS = {
+    # Experimental, asks for /usr/libexec. The program lives in an application folder of its own
+    # because it starts rcviewer.exe from beside its real executable, and administrators put
+    # rcviewer.exe into /usr/lib/corvane; a package's own folder under /usr/lib is allowed.
+    "executable-in-usr-lib",
+}
+AUTOSTART = "/etc/xdg/autostart/corvane.desktop"
+# The flags of dpkg-buildflags that are not hardening: the build type's and reproducibility's.
+NOT_HARDENING = re.compile(r"^-(O.*|g.*|f(file|debug|macro)-prefix-map=.*|Wdate-time)$")
+
+
 class Package(unittest.TestCase):
-    def test_lintian_finds_no_error_and_no_warning(self):
-        result = run(["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", DEB])
+    def test_lintian_pedantic_shows_no_tag_but_the_accepted_ones(self):
+        result = run(["lintian", "--pedantic", "--display-experimental", "--fail-on",
+                      "error,warning", "--tag-display-limit", "0", DEB])
         self.assertEqual(0, result.returncode, result.stdout + result.stderr)
-        self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
+        tags = set(re.findall(r"(?m)^[A-Z]: corvane[^:]*: (\S+)", result.stdout))
+        self.assertLessEqual(tags, ACCEPTED_TAGS, result.stdout)
 
     def test_control_names_the_package_its_version_and_computed_dependencies(self):
         fields = {}
@@ -65,15 +81,106 @@ class Package(unittest.TestCase):
             self.assertRegex(fields["Depends"], rf"(^|, ){re.escape(library)}\b")
         self.assertEqual(run(["dpkg", "--print-architecture"]).stdout.strip(),
                          fields["Architecture"])
+        # Where the administrator puts what the package does not hold.
+        description = " ".join(run(["dpkg-deb", "-f", DEB, "Description"]).stdout.split())
+        for path in ("/usr/lib/corvane/rcviewer.exe", "/etc/xdg/corvane/corvane.conf", AUTOSTART):
+            self.assertIn(path, description)
 
-    def test_no_maintainer_scripts(self):
+    def test_no_maintainer_scripts_and_every_file_under_etc_is_a_conffile(self):
         control = os.path.join(WORK, "control")
         self.assertEqual(0, run(["dpkg-deb", "-e", DEB, control]).returncode)
-        self.assertEqual(["control", "md5sums"], sorted(os.listdir(control)))
+        self.assertEqual(["conffiles", "control", "md5sums"], sorted(os.listdir(control)))
+        under_etc = {"/" + os.path.relpath(os.path.join(d, f), ROOT)
+                     for d, _, files in os.walk(os.path.join(ROOT, "etc")) for f in files}
+        self.assertEqual({AUTOSTART}, under_etc)
+        self.assertEqual([AUTOSTART], read(os.path.join(control, "conffiles")).split())
+
+
+class DpkgRoot(unittest.TestCase):
+    """dpkg itself, installing into a root of the test's own (its own database and log; the
+    libraries the package depends on are the machine's, hence --force-depends)."""
+
+    def dpkg(self, *args):
+        result = run(["dpkg", "--root", self.root, "--log", os.path.join(self.root, "dpkg.log"),
+                      "--force-depends", *args])
+        self.assertEqual(0, result.returncode, result.stdout + result.stderr)
+
+    def status(self):
+        result = run(["dpkg-query", "--root", self.root, "-W", "-f", "${Status}", "corvane"])
+        return result.stdout if result.returncode == 0 else None
+
+    def test_an_edited_autostart_entry_outlives_upgrade_and_removal_and_goes_on_purge(self):
+        if os.geteuid() != 0:
+            self.skipTest("dpkg installs into a root of its own as root only")
+        self.root = tempfile.mkdtemp(dir=WORK)
+        admin = os.path.join(self.root, "var", "lib", "dpkg")
+        for folder in ("info", "updates", "triggers"):
+            os.makedirs(os.path.join(admin, folder))
+        for file in ("status", "available"):
+            open(os.path.join(admin, file), "w").close()
+        entry = self.root + AUTOSTART
+
+        self.dpkg("--install", DEB)
+        self.assertEqual("install ok installed", self.status())
+        # The administrator turns it on.
+        turned_on = read(entry).replace("Hidden=true\n", "Hidden=false\n")
+        self.assertNotEqual(read(entry), turned_on)
+        with open(entry, "w") as f:
+            f.write(turned_on)
+
+        self.dpkg("--install", DEB)  # an upgrade, to dpkg
+        self.assertEqual(turned_on, read(entry))
+        self.dpkg("--remove", "corvane")
+        self.assertFalse(os.path.lexists(os.path.join(self.root, "usr", "bin", "corvane")))
+        self.assertEqual(turned_on, read(entry))
+        self.assertEqual("deinstall ok config-files", self.status())
+        self.dpkg("--purge", "corvane")
+        self.assertFalse(os.path.exists(entry))
+        self.assertIsNone(self.status())
+
+
+class Hardening(unittest.TestCase):
+    """The packaged program carries the hardening Debian builds its packages with."""
+
+    program = os.path.join(ROOT, "usr", "lib", "corvane", "corvane")
+
+    def setUp(self):
+        if os.environ.get("CORVANE_HARDENED") != "1":
+            self.skipTest("this build is not hardened (a Debug or sanitizer build, or "
+                          "CORVANE_HARDENING=OFF)")
+
+    def test_the_program_is_position_independent_bound_at_start_with_read_only_relocations(self):
+        header = run(["readelf", "-hW", self.program]).stdout
+        self.assertRegex(header, r"Type:\s+DYN ")
+        dynamic = run(["readelf", "-dW", self.program]).stdout
+        self.assertRegex(dynamic, r"\(FLAGS\)\s+.*\bBIND_NOW\b")
+        self.assertRegex(dynamic, r"\(FLAGS_1\)\s+Flags:.*\bNOW\b.*\bPIE\b")
+        self.assertRegex(run(["readelf", "-lW", self.program]).stdout, r"\bGNU_RELRO\b")
+        # The stack protector's check, called from the functions it guards.
+        self.assertIn("__stack_chk_fail", run(["nm", "-D", self.program]).stdout)
+
+    def test_every_source_was_compiled_with_the_hardening_flags_of_dpkg_buildflags(self):
+        # The program calls no libc function in a way fortification would replace, so there are
+        # no __*_chk symbols to look for: the compile commands show _FORTIFY_SOURCE instead.
+        env = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+        expected = set()
+        for variable in ("CPPFLAGS", "CXXFLAGS"):
+            flags = run(["dpkg-buildflags", "--get", variable], env=env).stdout.split()
+            expected |= {flag for flag in flags if not NOT_HARDENING.match(flag)}
+        self.assertIn("-D_FORTIFY_SOURCE=2", expected)
+        with open(os.path.join(os.environ["CORVANE_BUILD_DIR"], "compile_commands.json")) as f:
+            commands = json.load(f)
+        sources = [c for c in commands if os.path.relpath(c["file"], REPO).startswith(
+            ("src/", "backends/linux/", "backends/common/"))]
+        self.assertTrue(sources)
+        for command in sources:
+            self.assertLessEqual(expected, set(command["command"].split()), command["file"])
 
 
 class UnpackedTree(InstalledTree, unittest.TestCase):
     prefix = os.path.join(ROOT, "usr")
+    installed_as = "/usr"
+    sysconfdir = os.path.join(ROOT, "etc")
 
 
 class DemoConsole(E2ECase):

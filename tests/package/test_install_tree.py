@@ -14,6 +14,8 @@ class CmakeInstall(InstalledTree, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.prefix = tempfile.mkdtemp(prefix="corvane-install-")
+        # A prefix other than /usr keeps its configuration in PREFIX/etc, never the machine's.
+        cls.sysconfdir = os.path.join(cls.prefix, "etc")
         cls.addClassCleanup(shutil.rmtree, cls.prefix, True)
         result = run([os.environ.get("CMAKE_COMMAND", "cmake"), "--install",
                       os.environ["CORVANE_BUILD_DIR"], "--prefix", cls.prefix])
