@@ -1,10 +1,13 @@
 // The composition root of the Linux shell: GTK on X11, WebKitGTK, the desk services.
 
 #include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ProcessInfo.h"
 #include "SingleInstance.h"
@@ -42,17 +45,31 @@ struct DeskServices {
   std::unique_ptr<platform::CaptureControl> capture;
 };
 
+// Started as a systemd unit (a desktop's menu under systemd user sessions), standard error is a
+// stream into the journal; a terminal or a redirection is not.
+bool StandardErrorIsJournal() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  struct stat status {};
+  return stream != nullptr && fstat(STDERR_FILENO, &status) == 0 &&
+         log::IsJournalStream(stream, status.st_dev, status.st_ino);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto request = startup::RequestOf(linuxwin::CommandLineText(argc, argv));
-      request != startup::Request::Start) {
+  const std::string commandLine = linuxwin::CommandLineText(argc, argv);
+  if (const auto request = startup::RequestOf(commandLine); request != startup::Request::Start) {
+    if (startup::Refused(request)) {
+      std::fputs(startup::Refusal(request, commandLine).c_str(), stderr);
+      return startup::kUsageStatus;
+    }
     std::fputs(startup::Answer(request).c_str(), stdout);
     return 0;
   }
   const char* logLevel = std::getenv("CORVANE_LOG");
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
-  linuxwin::StartInfo start{linuxwin::CommandLineText(argc, argv), linuxwin::ExecutableDirectory(),
+  log::SetPriorityPrefix(StandardErrorIsJournal());
+  linuxwin::StartInfo start{commandLine, linuxwin::ExecutableDirectory(),
                             linuxdesk::LocaleTextFromEnvironment(linuxdesk::kStringsCategory),
                             linuxdesk::LocaleTextFromEnvironment(linuxdesk::kNumbersCategory)};
 

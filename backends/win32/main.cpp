@@ -7,8 +7,10 @@
 #include "base/Log.h"
 #include "common/CommandLineOptions.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -32,11 +34,22 @@ bool Write(HANDLE out, const std::string& text) {
          written == text.size();
 }
 
-// The answer to --help or --version. A GUI program has no console of its own: the answer goes
-// to the standard output it was given (a redirection) or the console it was started from, and
-// into a message box when there is neither, as when started from a shortcut.
-void ShowAnswer(const std::string& text) {
-  if (Write(::GetStdHandle(STD_OUTPUT_HANDLE), text)) return;
+std::wstring WideFromUtf8(const std::string& text) {
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0)
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          size);
+  return wide;
+}
+
+// What the program says instead of starting (the answer to --help or --version, or why the
+// command line is refused). A GUI program has no console of its own: the text goes to the
+// standard handle it was given (a redirection) or the console it was started from, and into a
+// message box when there is neither, as when started from a shortcut.
+void Say(const std::string& text, DWORD standardHandle, UINT icon) {
+  if (Write(::GetStdHandle(standardHandle), text)) return;
   if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
     HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
@@ -44,8 +57,16 @@ void ShowAnswer(const std::string& text) {
     if (Valid(console)) ::CloseHandle(console);
     if (written) return;
   }
-  const std::wstring wide(text.begin(), text.end());  // the answers are ASCII
-  ::MessageBoxW(nullptr, wide.c_str(), L"Corvane", MB_OK | MB_ICONINFORMATION);
+  ::MessageBoxW(nullptr, WideFromUtf8(text).c_str(), L"Corvane", MB_OK | icon);
+}
+
+// Log lines go to standard error as on Linux, which a GUI program has only when started with a
+// redirection; and to the debugger's output, where a debugger or DebugView reads them however
+// the program was started.
+void WriteLogLine(corvane::log::Level, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  ::OutputDebugStringW(WideFromUtf8(std::string(line) + "\n").c_str());
 }
 
 }  // namespace
@@ -53,13 +74,18 @@ void ShowAnswer(const std::string& text) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace corvane;
   // Answered before anything starts, also while another shell runs.
-  if (const auto request = startup::RequestOf(win32::ArgumentText(::GetCommandLineW()));
-      request != startup::Request::Start) {
-    ShowAnswer(startup::Answer(request));
+  const std::u16string commandLine = win32::ArgumentText(::GetCommandLineW());
+  if (const auto request = startup::RequestOf(commandLine); request != startup::Request::Start) {
+    if (startup::Refused(request)) {
+      Say(startup::Refusal(request, commandLine), STD_ERROR_HANDLE, MB_ICONERROR);
+      return startup::kUsageStatus;
+    }
+    Say(startup::Answer(request), STD_OUTPUT_HANDLE, MB_ICONINFORMATION);
     return 0;
   }
   const char* logLevel = std::getenv("CORVANE_LOG");
   log::SetThreshold(log::ThresholdFromText(logLevel ? logLevel : ""));
+  log::SetSink({&WriteLogLine, {}});
   const win32::SingleInstance oneShell;
   if (!oneShell.ShouldRun()) return oneShell.ExitStatus();
   // The browser object is an apartment-threaded OLE object.

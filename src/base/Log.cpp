@@ -1,6 +1,7 @@
 #include "base/Log.h"
 #include "base/LogForTests.h"
 
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -19,7 +20,8 @@ struct KindState {
 struct State {
   std::mutex mutex;
   Sink sink;
-  Level threshold = Level::Error;
+  Level threshold = kDefaultThreshold;
+  bool priorityPrefix = false;
   std::map<std::string, KindState, std::less<>> kinds;
 };
 
@@ -53,7 +55,9 @@ std::chrono::steady_clock::time_point Now(const State& state) {
 
 void Emit(State& state, Level level, std::string_view kind, std::string_view message,
           unsigned long heldBack) {
-  std::string line = "corvane: ";
+  std::string line;
+  if (state.priorityPrefix) line += PriorityPrefix(level);
+  line += "corvane: ";
   line += LevelName(level);
   line += ": ";
   line += kind;
@@ -90,7 +94,43 @@ Level ThresholdFromText(std::string_view text) {
   if (text == "debug") return Level::Debug;
   if (text == "info") return Level::Info;
   if (text == "warning") return Level::Warning;
-  return Level::Error;
+  if (text == "error") return Level::Error;
+  return kDefaultThreshold;
+}
+
+bool IsJournalStream(std::string_view journalStream, std::uint64_t device, std::uint64_t inode) {
+  // Two decimal numbers and nothing else; from_chars takes no sign, blank or "0x".
+  const auto number = [](std::string_view text, std::uint64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+  };
+  const std::size_t colon = journalStream.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::uint64_t streamDevice = 0, streamInode = 0;
+  return number(journalStream.substr(0, colon), streamDevice) &&
+         number(journalStream.substr(colon + 1), streamInode) && streamDevice == device &&
+         streamInode == inode;
+}
+
+void SetPriorityPrefix(bool on) {
+  State& state = Shared();
+  std::lock_guard lock(state.mutex);
+  state.priorityPrefix = on;
+}
+
+std::string_view PriorityPrefix(Level level) {
+  switch (level) {
+    case Level::Error:
+      return "<3>";
+    case Level::Warning:
+      return "<4>";
+    case Level::Info:
+      return "<6>";
+    case Level::Debug:
+      return "<7>";
+  }
+  return "";
 }
 
 void Write(Level level, std::string_view kind, std::string_view message) {
@@ -138,7 +178,8 @@ void ResetForTests() {
   std::lock_guard lock(state.mutex);
   state.kinds.clear();
   state.sink = {};
-  state.threshold = Level::Error;
+  state.threshold = kDefaultThreshold;
+  state.priorityPrefix = false;
 }
 
 }  // namespace corvane::log
