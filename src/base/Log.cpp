@@ -1,6 +1,7 @@
 #include "base/Log.h"
 #include "base/LogForTests.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -11,9 +12,17 @@ namespace {
 
 constexpr std::chrono::seconds kRepeatInterval{10};
 
-struct KindState {
+struct Repeats {
+  bool written = false;
   std::chrono::steady_clock::time_point lastWritten{};
   unsigned long heldBack = 0;
+};
+
+// Each level of a kind is held back on its own: warnings of a kind never hold back its error
+// (a web process that keeps crashing, then the console given up).
+struct KindState {
+  std::array<Repeats, 4> levels;
+  Repeats& At(Level level) { return levels[static_cast<std::size_t>(level)]; }
 };
 
 // The log may be written from the engine's or the keyboard's threads too.
@@ -139,12 +148,13 @@ void Write(Level level, std::string_view kind, std::string_view message) {
   if (level > state.threshold) return;
   const auto now = Now(state);
   auto found = state.kinds.find(kind);
-  if (found == state.kinds.end()) {
-    state.kinds.emplace(std::string(kind), KindState{now, 0});
+  if (found == state.kinds.end()) found = state.kinds.emplace(std::string(kind), KindState{}).first;
+  Repeats& seen = found->second.At(level);
+  if (!seen.written) {
+    seen = {true, now, 0};
     Emit(state, level, kind, message, 0);
     return;
   }
-  KindState& seen = found->second;
   if (now - seen.lastWritten < kRepeatInterval) {
     ++seen.heldBack;
     return;
@@ -168,7 +178,8 @@ void Once(Level level, std::string_view kind, std::string_view message) {
   std::lock_guard lock(state.mutex);
   if (level > state.threshold) return;
   if (state.kinds.find(kind) != state.kinds.end()) return;
-  state.kinds.emplace(std::string(kind), KindState{Now(state), 0});
+  state.kinds.emplace(std::string(kind), KindState{}).first->second.At(level) = {true, Now(state),
+                                                                                 0};
   Emit(state, level, kind, message, 0);
 }
 

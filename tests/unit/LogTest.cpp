@@ -52,6 +52,19 @@ TEST_F(LogTest, RepeatsOfAKindAreHeldBackAndCounted) {
                                       "corvane: error: tray: three (1 more like it held back)"}));
 }
 
+TEST_F(LogTest, WarningsOfAKindNeverHoldBackItsError) {
+  log::Warning("browser.crash", "reloading");
+  log::Warning("browser.crash", "reloading");
+  log::Error("browser.crash", "given up");
+  log::Error("browser.crash", "given up");
+  now += std::chrono::seconds(10);
+  log::Warning("browser.crash", "reloading");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "corvane: warning: browser.crash: reloading",
+                       "corvane: error: browser.crash: given up",
+                       "corvane: warning: browser.crash: reloading (1 more like it held back)"}));
+}
+
 TEST_F(LogTest, WhatTheGuardsDropIsWrittenAtDebugOncePerDescription) {
   guarded([] { throw Failure("no document"); });
   EXPECT_TRUE(lines.empty()) << "nothing below the threshold";
