@@ -1,6 +1,8 @@
 // The composition root of the Linux shell: GTK on X11, WebKitGTK, the desk services.
 
 #include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,15 +54,29 @@ struct DeskServices {
   std::unique_ptr<platform::CaptureControl> capture;
 };
 
+// Started as a systemd unit (a desktop's menu under systemd user sessions), standard error is a
+// stream into the journal; a terminal or a redirection is not.
+bool StandardErrorIsJournal() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  struct stat status {};
+  return stream != nullptr && fstat(STDERR_FILENO, &status) == 0 &&
+         log::IsJournalStream(stream, status.st_dev, status.st_ino);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string argumentText = linuxwin::CommandLineText(argc, argv);
   const auto request = startup::RequestOf(argumentText);
+  if (startup::Refused(request)) {
+    std::fputs(startup::Refusal(request, argumentText).c_str(), stderr);
+    return startup::kUsageStatus;
+  }
   if (request == startup::Request::Help || request == startup::Request::Version) {
     std::fputs(startup::Answer(request).c_str(), stdout);
     return 0;
   }
+  log::SetPriorityPrefix(StandardErrorIsJournal());
   // The settings come first: they set the log's level, and their own faults are logged by it.
   const bool settingsOnly = request == startup::Request::Settings;
   const settings::Effective configured = settings::Resolve(linuxwin::SettingsInputs(

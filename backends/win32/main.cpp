@@ -10,8 +10,10 @@
 #include "common/DeskSettings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -35,11 +37,17 @@ bool Write(HANDLE out, const std::string& text) {
          written == text.size();
 }
 
-// The answer to --help or --version. A GUI program has no console of its own: the answer goes
-// to the standard output it was given (a redirection) or the console it was started from, and
-// into a message box when there is neither, as when started from a shortcut.
-void ShowAnswer(const std::string& text) {
-  if (Write(::GetStdHandle(STD_OUTPUT_HANDLE), text)) return;
+// The settings' values and the log's lines may hold any text.
+std::wstring WideFromUtf8(const std::string& text) {
+  return corvane::win32::Wide(corvane::win32::Utf16FromUtf8(text));
+}
+
+// What the program says instead of starting (the answer to --help or --version, or why the
+// command line is refused). A GUI program has no console of its own: the text goes to the
+// standard handle it was given (a redirection) or the console it was started from, and into a
+// message box when there is neither, as when started from a shortcut.
+void Say(const std::string& text, DWORD standardHandle, UINT icon) {
+  if (Write(::GetStdHandle(standardHandle), text)) return;
   if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
     HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
@@ -47,9 +55,16 @@ void ShowAnswer(const std::string& text) {
     if (Valid(console)) ::CloseHandle(console);
     if (written) return;
   }
-  // The settings' values may hold any text.
-  const std::wstring wide = corvane::win32::Wide(corvane::win32::Utf16FromUtf8(text));
-  ::MessageBoxW(nullptr, wide.c_str(), L"Corvane", MB_OK | MB_ICONINFORMATION);
+  ::MessageBoxW(nullptr, WideFromUtf8(text).c_str(), L"Corvane", MB_OK | icon);
+}
+
+// Log lines go to standard error as on Linux, which a GUI program has only when started with a
+// redirection; and to the debugger's output, where a debugger or DebugView reads them however
+// the program was started.
+void WriteLogLine(corvane::log::Level, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  ::OutputDebugStringW(WideFromUtf8(std::string(line) + "\n").c_str());
 }
 
 }  // namespace
@@ -59,10 +74,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Answered before anything starts, also while another shell runs.
   const std::u16string argumentText = win32::ArgumentText(::GetCommandLineW());
   const auto request = startup::RequestOf(argumentText);
+  if (startup::Refused(request)) {
+    Say(startup::Refusal(request, argumentText), STD_ERROR_HANDLE, MB_ICONERROR);
+    return startup::kUsageStatus;
+  }
   if (request == startup::Request::Help || request == startup::Request::Version) {
-    ShowAnswer(startup::Answer(request));
+    Say(startup::Answer(request), STD_OUTPUT_HANDLE, MB_ICONINFORMATION);
     return 0;
   }
+  log::SetSink({&WriteLogLine, {}});
   // The settings come first: they set the log's level, and their own faults are logged by it.
   const bool settingsOnly = request == startup::Request::Settings;
   const settings::Effective configured = settings::Resolve(win32::SettingsInputs(
@@ -72,7 +92,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                  : configured.level);
   settings::WriteDiagnostics(configured.diagnostics);
   if (settingsOnly) {
-    ShowAnswer(settings::Report(configured));
+    Say(settings::Report(configured), STD_OUTPUT_HANDLE, MB_ICONINFORMATION);
     return 0;
   }
   const win32::SingleInstance oneShell;

@@ -23,7 +23,9 @@ void Client::Form_Unload(bool& cancel) {
       // Minimised first, so the resize handler keeps the state to restore on the way back.
       guarded([&] { m_controls.form.SetWindowState(WindowState::Minimized); });
       if (!inTray) {
-        log::Info("close.no-tray", "no tray shows the icon: the window is minimised, not hidden");
+        // A desktop without a tray is a deployment fact worth one warning, not one per close.
+        log::Once(log::Level::Warning, "close.no-tray",
+                  "no tray shows the icon: the window is minimised, not hidden");
         return;
       }
       guarded([&] { m_controls.form.Hide(); });

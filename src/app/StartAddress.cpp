@@ -1,5 +1,6 @@
 #include "app/StartAddress.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -26,11 +27,21 @@ std::u16string StartBaseAddress(std::u16string_view commandLine,
 
 std::u16string WithVersionSuffix(std::u16string_view base,
                                  const platform::VersionNumbers& version) {
-  std::u16string address(base);
-  address += u"?v=vista&ver=";
-  address += Decimal(version.major);
-  address += Decimal(version.minor);
-  address += Decimal(version.revision);
+  std::u16string suffix = u"v=vista&ver=";
+  suffix += Decimal(version.major);
+  suffix += Decimal(version.minor);
+  suffix += Decimal(version.revision);
+  // A "?" inside the fragment belongs to the fragment.
+  const std::size_t fragment = std::min(base.find(u'#'), base.size());
+  const std::u16string_view beforeFragment = base.substr(0, fragment);
+  const std::size_t query = beforeFragment.find(u'?');
+  std::u16string address(beforeFragment);
+  if (query == std::u16string_view::npos)
+    address += u'?';
+  else if (!address.ends_with(u'?') && !address.ends_with(u'&'))
+    address += u'&';
+  address += suffix;
+  address += base.substr(fragment);
   return address;
 }
 

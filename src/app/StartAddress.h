@@ -19,8 +19,9 @@ std::u16string DefaultLoginAddress();
 std::u16string StartBaseAddress(std::u16string_view commandLine,
                                 std::u16string_view consoleAddress);
 
-// `base` followed directly by "?v=vista&ver=" and the major, minor and revision numbers joined
-// without separators, even when `base` already has a query or fragment.
+// `base` with the version query "v=vista&ver=" and the major, minor and revision numbers joined
+// without separators: after "?" when `base` has no query, after "&" when it has one, and always
+// before a "#fragment", which the browser never sends to the server.
 std::u16string WithVersionSuffix(std::u16string_view base, const platform::VersionNumbers& version);
 
 }  // namespace corvane::app

@@ -1,6 +1,8 @@
 #include "base/Log.h"
 #include "base/LogForTests.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -10,16 +12,25 @@ namespace {
 
 constexpr std::chrono::seconds kRepeatInterval{10};
 
-struct KindState {
+struct Repeats {
+  bool written = false;
   std::chrono::steady_clock::time_point lastWritten{};
   unsigned long heldBack = 0;
+};
+
+// Each level of a kind is held back on its own: warnings of a kind never hold back its error
+// (a web process that keeps crashing, then the console given up).
+struct KindState {
+  std::array<Repeats, 4> levels;
+  Repeats& At(Level level) { return levels[static_cast<std::size_t>(level)]; }
 };
 
 // The log may be written from the engine's or the keyboard's threads too.
 struct State {
   std::mutex mutex;
   Sink sink;
-  Level threshold = Level::Error;
+  Level threshold = kDefaultThreshold;
+  bool priorityPrefix = false;
   std::map<std::string, KindState, std::less<>> kinds;
 };
 
@@ -53,7 +64,9 @@ std::chrono::steady_clock::time_point Now(const State& state) {
 
 void Emit(State& state, Level level, std::string_view kind, std::string_view message,
           unsigned long heldBack) {
-  std::string line = "corvane: ";
+  std::string line;
+  if (state.priorityPrefix) line += PriorityPrefix(level);
+  line += "corvane: ";
   line += LevelName(level);
   line += ": ";
   line += kind;
@@ -90,7 +103,43 @@ Level ThresholdFromText(std::string_view text) {
   if (text == "debug") return Level::Debug;
   if (text == "info") return Level::Info;
   if (text == "warning") return Level::Warning;
-  return Level::Error;
+  if (text == "error") return Level::Error;
+  return kDefaultThreshold;
+}
+
+bool IsJournalStream(std::string_view journalStream, std::uint64_t device, std::uint64_t inode) {
+  // Two decimal numbers and nothing else; from_chars takes no sign, blank or "0x".
+  const auto number = [](std::string_view text, std::uint64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+  };
+  const std::size_t colon = journalStream.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::uint64_t streamDevice = 0, streamInode = 0;
+  return number(journalStream.substr(0, colon), streamDevice) &&
+         number(journalStream.substr(colon + 1), streamInode) && streamDevice == device &&
+         streamInode == inode;
+}
+
+void SetPriorityPrefix(bool on) {
+  State& state = Shared();
+  std::lock_guard lock(state.mutex);
+  state.priorityPrefix = on;
+}
+
+std::string_view PriorityPrefix(Level level) {
+  switch (level) {
+    case Level::Error:
+      return "<3>";
+    case Level::Warning:
+      return "<4>";
+    case Level::Info:
+      return "<6>";
+    case Level::Debug:
+      return "<7>";
+  }
+  return "";
 }
 
 void Write(Level level, std::string_view kind, std::string_view message) {
@@ -99,12 +148,13 @@ void Write(Level level, std::string_view kind, std::string_view message) {
   if (level > state.threshold) return;
   const auto now = Now(state);
   auto found = state.kinds.find(kind);
-  if (found == state.kinds.end()) {
-    state.kinds.emplace(std::string(kind), KindState{now, 0});
+  if (found == state.kinds.end()) found = state.kinds.emplace(std::string(kind), KindState{}).first;
+  Repeats& seen = found->second.At(level);
+  if (!seen.written) {
+    seen = {true, now, 0};
     Emit(state, level, kind, message, 0);
     return;
   }
-  KindState& seen = found->second;
   if (now - seen.lastWritten < kRepeatInterval) {
     ++seen.heldBack;
     return;
@@ -128,7 +178,8 @@ void Once(Level level, std::string_view kind, std::string_view message) {
   std::lock_guard lock(state.mutex);
   if (level > state.threshold) return;
   if (state.kinds.find(kind) != state.kinds.end()) return;
-  state.kinds.emplace(std::string(kind), KindState{Now(state), 0});
+  state.kinds.emplace(std::string(kind), KindState{}).first->second.At(level) = {true, Now(state),
+                                                                                 0};
   Emit(state, level, kind, message, 0);
 }
 
@@ -138,7 +189,8 @@ void ResetForTests() {
   std::lock_guard lock(state.mutex);
   state.kinds.clear();
   state.sink = {};
-  state.threshold = Level::Error;
+  state.threshold = kDefaultThreshold;
+  state.priorityPrefix = false;
 }
 
 }  // namespace corvane::log

@@ -43,46 +43,59 @@ constexpr Texts kChineseTraditional = {
     u"退出",                              // 107
 };
 
-// The shell's own pages: the console cannot be reached, or its page keeps stopping.
+// The shell's own pages: the console cannot be reached, its page keeps stopping, or the browser
+// engine refuses its address.
 constexpr std::int32_t kFirstPageId = 201;
-constexpr std::int32_t kLastPageId = 209;
+constexpr std::int32_t kLastPageId = 213;
 
 using PageTexts = std::array<std::u16string_view, kLastPageId - kFirstPageId + 1>;
 
 constexpr PageTexts kEnglishUSPages = {
-    u"The console cannot be reached",                    // 201
-    u"Corvane tries again by itself.",                   // 202
-    u"Retry",                                            // 203
-    u"The console stopped",                              // 204
-    u"The console page stopped working several times.",  // 205
-    u"Reload",                                           // 206
-    u"Address:",                                         // 207
-    u"Error:",                                           // 208
-    u"The server's certificate was not accepted.",       // 209
+    u"The console cannot be reached",                                                   // 201
+    u"Corvane tries again by itself.",                                                  // 202
+    u"Retry",                                                                           // 203
+    u"The console stopped",                                                             // 204
+    u"The console page stopped working several times.",                                 // 205
+    u"Reload",                                                                          // 206
+    u"Address:",                                                                        // 207
+    u"Error:",                                                                          // 208
+    u"The server's certificate was not accepted.",                                      // 209
+    u"The address cannot be opened",                                                    // 210
+    u"The browser engine refuses this address, so Corvane does not try it again.",      // 211
+    u"This port belongs to another service; the browser engine never connects to it.",  // 212
+    u"The browser engine cannot open addresses of this kind.",                          // 213
 };
 
 constexpr PageTexts kChinesePRCPages = {
-    u"无法连接到客服控制台",      // 201
-    u"Corvane会自动重试。",       // 202
-    u"重试",                      // 203
-    u"客服控制台已停止运行",      // 204
-    u"控制台页面多次停止工作。",  // 205
-    u"重新加载",                  // 206
-    u"地址：",                    // 207
-    u"错误：",                    // 208
-    u"服务器的证书未被接受。",    // 209
+    u"无法连接到客服控制台",                            // 201
+    u"Corvane会自动重试。",                             // 202
+    u"重试",                                            // 203
+    u"客服控制台已停止运行",                            // 204
+    u"控制台页面多次停止工作。",                        // 205
+    u"重新加载",                                        // 206
+    u"地址：",                                          // 207
+    u"错误：",                                          // 208
+    u"服务器的证书未被接受。",                          // 209
+    u"无法打开此地址",                                  // 210
+    u"浏览器引擎拒绝此地址，Corvane不会自动重试。",     // 211
+    u"此端口属于其他服务，浏览器引擎从不连接此端口。",  // 212
+    u"浏览器引擎无法打开此类地址。",                    // 213
 };
 
 constexpr PageTexts kChineseTraditionalPages = {
-    u"無法連線到客服控制台",      // 201
-    u"Corvane會自動重試。",       // 202
-    u"重試",                      // 203
-    u"客服控制台已停止執行",      // 204
-    u"控制台頁面多次停止運作。",  // 205
-    u"重新載入",                  // 206
-    u"網址：",                    // 207
-    u"錯誤：",                    // 208
-    u"伺服器的憑證未被接受。",    // 209
+    u"無法連線到客服控制台",                                // 201
+    u"Corvane會自動重試。",                                 // 202
+    u"重試",                                                // 203
+    u"客服控制台已停止執行",                                // 204
+    u"控制台頁面多次停止運作。",                            // 205
+    u"重新載入",                                            // 206
+    u"網址：",                                              // 207
+    u"錯誤：",                                              // 208
+    u"伺服器的憑證未被接受。",                              // 209
+    u"無法開啟此網址",                                      // 210
+    u"瀏覽器引擎拒絕此網址，Corvane不會自動重試。",         // 211
+    u"此連接埠屬於其他服務，瀏覽器引擎從不連線此連接埠。",  // 212
+    u"瀏覽器引擎無法開啟此類網址。",                        // 213
 };
 
 // Hong Kong reads the Taiwan texts; a language the table lacks reads the English ones.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The string table: entries 101 to 107 in the languages 1028, 1033, 2052 and 3076, and 201 to
-// 209 for the texts of the shell's own pages (kShellPage...).
+// 213 for the texts of the shell's own pages (kShellPage...).
 
 #include <cstdint>
 #include <string_view>
@@ -22,6 +22,10 @@ inline constexpr std::int32_t kShellPageReload = 206;
 inline constexpr std::int32_t kShellPageAddress = 207;
 inline constexpr std::int32_t kShellPageError = 208;
 inline constexpr std::int32_t kShellPageCertificate = 209;
+inline constexpr std::int32_t kShellPageRefused = 210;
+inline constexpr std::int32_t kShellPageNotTriedAgain = 211;
+inline constexpr std::int32_t kShellPageBlockedPort = 212;
+inline constexpr std::int32_t kShellPageUnsupportedScheme = 213;
 
 // The text of entry `id` in `language`; a language the table lacks reads the 1033 texts.
 // Throws Failure for an id the table lacks.

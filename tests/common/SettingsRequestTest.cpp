@@ -18,9 +18,9 @@ TEST(SettingsRequest, TheWordAloneOrBeforeAnAddress) {
       {"--settings", Request::Settings, ""},
       {"--settings http://a.example/x", Request::Settings, "http://a.example/x"},
       {"--settings   http://a.example/ b", Request::Settings, "http://a.example/ b"},
-      {"--settingsx", Request::Start, ""},
-      {"--SETTINGS", Request::Start, ""},
-      {" --settings", Request::Start, ""},
+      {"--settingsx", Request::UnknownOption, ""},
+      {"--SETTINGS", Request::UnknownOption, ""},
+      {" --settings", Request::NotAnAddress, ""},
       {"http://a.example/--settings", Request::Start, ""},
   };
   for (const auto& k : cases) {

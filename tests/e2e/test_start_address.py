@@ -29,10 +29,13 @@ class StartAddress(E2ECase):
         self.assertEqual([], self.server.reports_of("logout", self.report_mark))
         self.assertEqual(before, len(self.desktop.notifications()), "no balloon")
 
-    def test_an_address_with_its_own_query_gets_the_suffix_appended(self):
-        self.start_shell("/console.html?id=5")
-        self.assertEqual("/console.html?id=5" + SUFFIX, self.first_page_request().target)
-        self.assertEqual(self.server.base + "/console.html?id=5" + SUFFIX, self.server.ping())
+    def test_the_suffix_joins_the_addresss_own_query_before_its_fragment(self):
+        self.start_shell("/console.html?id=5#top")
+        version = SUFFIX.lstrip("?")
+        # The server sees the version; the fragment stays the page's.
+        self.assertEqual(f"/console.html?id=5&{version}", self.first_page_request().target)
+        self.assertEqual(f"{self.server.base}/console.html?id=5&{version}#top",
+                         self.server.ping())
 
     def test_closing_the_frame_on_the_start_address_ends_the_shell(self):
         shell = self.start_shell("/login.php")

@@ -60,10 +60,13 @@ class InstalledTree:
         usage = run([self.path("bin", "corvane"), "--help"], env=env)
         self.assertEqual(0, usage.returncode, usage.stderr)
         self.assertTrue(usage.stdout.startswith("Usage: corvane [START-ADDRESS]\n"), usage.stdout)
-        # Anything else is a start address, so without a display the shell says it has none.
+        # An option stands alone; an address starts the shell, which then says it has no display.
         other = run([self.path("bin", "corvane"), "--version", "x"], env=env)
-        self.assertEqual(1, other.returncode)
-        self.assertIn("display", other.stderr)
+        self.assertEqual(2, other.returncode, other.stderr)
+        self.assertIn("'--version'", other.stderr)
+        address = run([self.path("bin", "corvane"), "http://127.0.0.1:9/"], env=env)
+        self.assertEqual(1, address.returncode, address.stderr)
+        self.assertIn("display", address.stderr)
 
     def test_the_desktop_entry_is_valid_and_names_the_program_icon_and_window(self):
         entry = self.path("share", "applications", "corvane.desktop")

@@ -7,6 +7,7 @@
 #include "base/Guard.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -24,13 +25,19 @@ struct LogTest : ::testing::Test {
   std::chrono::steady_clock::time_point now{};
 };
 
-TEST_F(LogTest, ErrorsAlwaysTheRestOnlyAtTheirThreshold) {
+TEST_F(LogTest, ErrorsAndWarningsByDefaultTheRestOnlyAtTheirThreshold) {
   log::Error("a", "broken");
+  log::Warning("w", "console away");
+  log::Info("i", "picked");
   log::Debug("b", "detail");
   log::SetThreshold(log::Level::Debug);
   log::Debug("b", "detail");
-  EXPECT_EQ(lines,
-            (std::vector<std::string>{"corvane: error: a: broken", "corvane: debug: b: detail"}));
+  log::SetThreshold(log::Level::Error);
+  log::Warning("w2", "not written");
+  log::Error("a2", "still written");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "corvane: error: a: broken", "corvane: warning: w: console away",
+                       "corvane: debug: b: detail", "corvane: error: a2: still written"}));
 }
 
 TEST_F(LogTest, RepeatsOfAKindAreHeldBackAndCounted) {
@@ -43,6 +50,19 @@ TEST_F(LogTest, RepeatsOfAKindAreHeldBackAndCounted) {
   EXPECT_EQ(lines,
             (std::vector<std::string>{"corvane: error: tray: one", "corvane: error: other: x",
                                       "corvane: error: tray: three (1 more like it held back)"}));
+}
+
+TEST_F(LogTest, WarningsOfAKindNeverHoldBackItsError) {
+  log::Warning("browser.crash", "reloading");
+  log::Warning("browser.crash", "reloading");
+  log::Error("browser.crash", "given up");
+  log::Error("browser.crash", "given up");
+  now += std::chrono::seconds(10);
+  log::Warning("browser.crash", "reloading");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "corvane: warning: browser.crash: reloading",
+                       "corvane: error: browser.crash: given up",
+                       "corvane: warning: browser.crash: reloading (1 more like it held back)"}));
 }
 
 TEST_F(LogTest, WhatTheGuardsDropIsWrittenAtDebugOncePerDescription) {
@@ -69,11 +89,55 @@ TEST_F(LogTest, OnceWritesAKindOnlyOnce) {
 }
 
 TEST(LogThreshold, FromText) {
-  EXPECT_EQ(log::ThresholdFromText("debug"), log::Level::Debug);
-  EXPECT_EQ(log::ThresholdFromText("info"), log::Level::Info);
-  EXPECT_EQ(log::ThresholdFromText("warning"), log::Level::Warning);
-  EXPECT_EQ(log::ThresholdFromText(""), log::Level::Error);
-  EXPECT_EQ(log::ThresholdFromText("DEBUG!"), log::Level::Error);
+  const struct {
+    std::string_view text;
+    log::Level level;
+  } cases[] = {
+      {"debug", log::Level::Debug},     {"info", log::Level::Info},
+      {"warning", log::Level::Warning}, {"error", log::Level::Error},
+      {"", log::Level::Warning},        {"DEBUG!", log::Level::Warning},
+      {"Error", log::Level::Warning},   {"errors", log::Level::Warning},
+  };
+  for (const auto& c : cases) EXPECT_EQ(log::ThresholdFromText(c.text), c.level) << c.text;
+}
+
+TEST(LogJournal, StandardErrorIsTheJournalOnlyWhenDeviceAndInodeBothMatch) {
+  const struct {
+    std::string_view journalStream;
+    bool matches;  // against device 8, inode 123456
+  } cases[] = {
+      {"8:123456", true},
+      {"8:123457", false},  // another stream of the journal: stderr was redirected
+      {"9:123456", false},
+      {"", false},  // not started by systemd
+      {"8", false},
+      {"8:", false},
+      {":123456", false},
+      {"8:123456 ", false},
+      {" 8:123456", false},
+      {"+8:123456", false},
+      {"8:123456:1", false},
+      {"0x8:123456", false},
+      {"8:99999999999999999999999", false},  // past 64 bits
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(log::IsJournalStream(c.journalStream, 8, 123456), c.matches) << c.journalStream;
+  // dev_t is 64 bits on Linux: a large device number still matches.
+  EXPECT_TRUE(log::IsJournalStream("18446744073709551615:1", 18446744073709551615u, 1));
+}
+
+TEST_F(LogTest, WithThePriorityPrefixEachLineStartsWithItsSyslogPriority) {
+  log::SetThreshold(log::Level::Debug);
+  log::SetPriorityPrefix(true);
+  log::Error("e", "x");
+  log::Warning("w", "x");
+  log::Info("i", "x");
+  log::Debug("d", "x");
+  log::SetPriorityPrefix(false);
+  log::Warning("plain", "x");
+  EXPECT_EQ(lines, (std::vector<std::string>{"<3>corvane: error: e: x", "<4>corvane: warning: w: x",
+                                             "<6>corvane: info: i: x", "<7>corvane: debug: d: x",
+                                             "corvane: warning: plain: x"}));
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ TEST_P(StartAddressCases, CommandLineTakenWholeThenVersionSuffixAppended) {
 INSTANTIATE_TEST_SUITE_P(Cases, StartAddressCases,
                          ::testing::Values(AddressCase{"EmptyGivesLoginPage", u"", {1, 0, 7}, u""},
                                            AddressCase{
-                                               "OwnQueryGetsSecondQuestionMark",
+                                               "OwnQueryJoinedWithAmpersand",
                                                u"http://a.example/c.php?id=5",
                                                {1, 0, 7},
-                                               u"http://a.example/c.php?id=5?v=vista&ver=107"},
+                                               u"http://a.example/c.php?id=5&v=vista&ver=107"},
                                            AddressCase{"QuotesKept",
                                                        u"\"http://a.example/\"",
                                                        {1, 0, 7},
@@ -60,15 +60,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartAddressCases,
                                                        u"two words ",
                                                        {1, 0, 7},
                                                        u"two words ?v=vista&ver=107"},
-                                           AddressCase{"FragmentStillGetsSuffix",
+                                           AddressCase{"SuffixGoesBeforeFragment",
                                                        u"http://a.example/#top",
                                                        {1, 0, 7},
-                                                       u"http://a.example/#top?v=vista&ver=107"},
+                                                       u"http://a.example/?v=vista&ver=107#top"},
                                            AddressCase{"VersionNumbersJoinedWithoutSeparators",
                                                        u"http://a.example/",
                                                        {1, 12, 3},
                                                        u"http://a.example/?v=vista&ver=1123"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the version query goes: the server must see it, so it joins the address's own query and
+// never lands in the fragment; an address with neither keeps its old form byte for byte.
+TEST(StartAddress, VersionSuffixJoinsTheQueryAndStaysOutOfTheFragment) {
+  const struct {
+    std::u16string_view base;
+    std::u16string_view expected;
+  } cases[] = {
+      {u"http://a.example/login.php", u"http://a.example/login.php?v=vista&ver=107"},
+      {u"http://a.example/?tenant=acme", u"http://a.example/?tenant=acme&v=vista&ver=107"},
+      {u"http://a.example/?a=1&b=2", u"http://a.example/?a=1&b=2&v=vista&ver=107"},
+      {u"http://a.example/?", u"http://a.example/?v=vista&ver=107"},
+      {u"http://a.example/?a=1&", u"http://a.example/?a=1&v=vista&ver=107"},
+      {u"http://a.example/p#top", u"http://a.example/p?v=vista&ver=107#top"},
+      {u"http://a.example/p?x=1#top", u"http://a.example/p?x=1&v=vista&ver=107#top"},
+      // A "?" after the "#" belongs to the fragment.
+      {u"http://a.example/p#a?b=1", u"http://a.example/p?v=vista&ver=107#a?b=1"},
+      {u"http://a.example/p?x#a#b", u"http://a.example/p?x&v=vista&ver=107#a#b"},
+      {u"http://a.example/p#", u"http://a.example/p?v=vista&ver=107#"},
+      {u"http://a.example/中文?名=值", u"http://a.example/中文?名=值&v=vista&ver=107"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fake::Utf8(WithVersionSuffix(c.base, {1, 0, 7})), fake::Utf8(c.expected))
+        << fake::Utf8(c.base);
+}
 
 TEST(StartAddress, BaseAndSuffixAreSeparateSteps) {
   EXPECT_EQ(StartBaseAddress(u"", DefaultLoginAddress()), DefaultLoginAddress());

@@ -50,6 +50,9 @@ TEST(StringTable, TheShellsOwnPagesHaveTheirTextsInEachLanguage) {
       {204, u"The console stopped", u"客服控制台已停止运行", u"客服控制台已停止執行"},
       {206, u"Reload", u"重新加载", u"重新載入"},
       {208, u"Error:", u"错误：", u"錯誤："},
+      {210, u"The address cannot be opened", u"无法打开此地址", u"無法開啟此網址"},
+      {213, u"The browser engine cannot open addresses of this kind.",
+       u"浏览器引擎无法打开此类地址。", u"瀏覽器引擎無法開啟此類網址。"},
   };
   for (const Entry& e : pages) {
     SCOPED_TRACE(e.id);
@@ -59,7 +62,7 @@ TEST(StringTable, TheShellsOwnPagesHaveTheirTextsInEachLanguage) {
     EXPECT_EQ(fake::Utf8(LoadString(kLangChineseTaiwan, e.id)), fake::Utf8(e.chineseTraditional));
     EXPECT_EQ(fake::Utf8(LoadString(kLangChineseHongKong, e.id)), fake::Utf8(e.chineseTraditional));
   }
-  for (std::int32_t id : {200, 210}) EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;
+  for (std::int32_t id : {200, 214}) EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;
 }
 
 TEST(StringTable, IdOutsideTheTableFails) {

@@ -5,11 +5,32 @@
 #include "resources/StringTable.h"
 #include "session/Utf8.h"
 
+#include <optional>
+#include <utility>
+
 namespace corvane::linuxwin {
 namespace {
 
 bool IsCommandAddress(const std::string& address) {
   return address.find("[CMD]") != std::string::npos;
+}
+
+// A main-frame load that can never succeed, whatever the network does: a port the engine never
+// connects to, or a scheme it cannot open (its errors for ftp are not even network errors).
+std::optional<EngineRefusal> RefusalOf(const GError* error, const char* address) {
+  // Navigations the shell or the page stopped (a drive path, a cancelled one) fail too.
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      error->domain == WEBKIT_PLUGIN_ERROR || error->domain == WEBKIT_DOWNLOAD_ERROR)
+    return std::nullopt;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
+    return EngineRefusal::BlockedPort;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
+      !EngineOpensScheme(address))
+    return EngineRefusal::UnsupportedScheme;
+  return std::nullopt;
 }
 
 // A main-frame load that failed for want of the server, not because the shell or the page
@@ -102,6 +123,30 @@ void BrowserRecovery::ShowUnreachable(const std::string& address, const std::str
                                           std::to_string(RetryDelay(m_attempt).count()) + " s");
 }
 
+void BrowserRecovery::ShowRefused(const std::string& address, EngineRefusal why) {
+  StopRetrying();
+  m_attempt = 0;
+  const bool port = why == EngineRefusal::BlockedPort;
+  Show(ShellPage::Refused, address,
+       RefusedPage(m_language, address,
+                   linuxdesk::ToUtf8(resources::LoadString(
+                       m_language, port ? resources::kShellPageBlockedPort
+                                        : resources::kShellPageUnsupportedScheme))));
+  // The port or the scheme, never the whole address: a page's address may carry a session.
+  std::string what;
+  if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+    what = port ? "port " + std::to_string(g_uri_get_port(uri))
+                : "the scheme \"" + std::string(g_uri_get_scheme(uri)) + "\"";
+    g_uri_unref(uri);
+  } else {
+    what = port ? "its port" : "its scheme";
+  }
+  log::Warning("browser.refused",
+               "the browser engine refuses to open an address with " + what +
+                   (port ? ", which it never connects to" : ", which it cannot open") +
+                   "; the shell's page says so and does not try it again");
+}
+
 void BrowserRecovery::RetrySoon() {
   StopRetrying();
   ++m_attempt;
@@ -110,6 +155,7 @@ void BrowserRecovery::RetrySoon() {
       +[](gpointer self) -> gboolean {
         auto& recovery = *static_cast<BrowserRecovery*>(self);
         recovery.m_retryTimer = 0;
+        log::Debug("browser.retry", "trying the console again by itself");
         recovery.Load(recovery.m_shownFor);
         return G_SOURCE_REMOVE;
       },
@@ -143,9 +189,21 @@ std::string BrowserRecovery::CrashTarget() const {
 
 void BrowserRecovery::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto& recovery = *static_cast<BrowserRecovery*>(self);
+  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
+    const char* requested = webkit_web_view_get_uri(view);
+    recovery.m_requested = requested != nullptr ? requested : "";
+    return;
+  }
   if (event != WEBKIT_LOAD_COMMITTED) return;
+  const std::string requested = std::exchange(recovery.m_requested, std::string());
   if (recovery.m_showing) {
     recovery.m_showing = false;
+    return;
+  }
+  const char* committed = webkit_web_view_get_uri(view);
+  if (committed != nullptr && EngineReplacedWithBlank(requested, committed) &&
+      !IsCommandAddress(requested)) {
+    recovery.ShowRefused(requested, EngineRefusal::BlockedPort);
     return;
   }
   recovery.m_shown = ShellPage::None;
@@ -162,6 +220,12 @@ gboolean BrowserRecovery::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* a
                                        GError* error, gpointer self) {
   auto& recovery = *static_cast<BrowserRecovery*>(self);
   recovery.m_shellLoad = false;
+  if (address != nullptr && !IsCommandAddress(address) && error != nullptr) {
+    if (const auto refusal = RefusalOf(error, address)) {
+      recovery.ShowRefused(address, *refusal);
+      return TRUE;
+    }
+  }
   if (address == nullptr || IsCommandAddress(address) || !IsUnreachable(error)) {
     if (error != nullptr && error->domain != WEBKIT_POLICY_ERROR &&
         !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))

@@ -2,7 +2,8 @@
 
 // Keeps the console on screen for a whole shift: loads it again after its web process ended,
 // shows the shell's own page while it cannot be reached and retries with back-off (at once when
-// the network comes back), and handles the reload and zoom keys. The shell's other state (tray,
+// the network comes back), shows it without retries for an address the engine refuses for good,
+// and handles the reload and zoom keys. The shell's other state (tray,
 // icon, hot keys, flashing) lives elsewhere and is untouched by all of this.
 
 #include <gio/gio.h>
@@ -35,11 +36,12 @@ class BrowserRecovery {
   bool DecidesHere(WebKitPolicyDecision* decision, const std::string& address);
 
  private:
-  enum class ShellPage { None, Unreachable, Stopped };
+  enum class ShellPage { None, Unreachable, Refused, Stopped };
 
   void Load(const std::string& address);
   void Show(ShellPage page, const std::string& address, const std::string& html);
   void ShowUnreachable(const std::string& address, const std::string& error);
+  void ShowRefused(const std::string& address, EngineRefusal why);
   void RetrySoon();
   void StopRetrying();
   void Again();
@@ -62,6 +64,7 @@ class BrowserRecovery {
   std::uint16_t m_language = 1033;
   std::string m_opened;         // the first address
   std::string m_lastCommitted;  // the console page shown last (never a "[CMD]" address)
+  std::string m_requested;      // what the load under way asked for, after its redirects
   std::vector<SteadyTime> m_crashes;
   double m_zoom = 1.0;  // kept for the session, also across a new web process
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace corvane::linuxwin {
 namespace {
@@ -25,6 +26,22 @@ std::chrono::seconds RetryDelay(int attempt) {
   int seconds = 2;
   for (int i = 1; i < attempt && seconds < kLongest; ++i) seconds *= 2;
   return std::chrono::seconds(std::min(seconds, kLongest));
+}
+
+bool EngineOpensScheme(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string scheme(address.substr(0, colon));
+  for (char& c : scheme)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // The engine's own: the network's, local files, inline data and its internal pages.
+  constexpr std::array<std::string_view, 7> kOpened = {"http",  "https", "file",    "data",
+                                                       "about", "blob",  "resource"};
+  return std::find(kOpened.begin(), kOpened.end(), scheme) != kOpened.end();
+}
+
+bool EngineReplacedWithBlank(std::string_view requested, std::string_view committed) {
+  return committed == "about:blank" && !requested.empty() && !requested.starts_with("about:");
 }
 
 KeyAction KeyActionOf(KeyPress key) {

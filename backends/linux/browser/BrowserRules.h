@@ -4,6 +4,7 @@
 // an unreachable console again, which keys do what.
 
 #include <chrono>
+#include <string_view>
 #include <vector>
 
 namespace corvane::linuxwin {
@@ -20,6 +21,18 @@ AfterCrash DecideAfterCrash(const std::vector<SteadyTime>& earlier, SteadyTime n
 // The wait before the `attempt`-th (from 1) automatic retry of an unreachable console: 2 s,
 // then doubling, at most 60 s.
 std::chrono::seconds RetryDelay(int attempt);
+
+// Why the engine refuses an address for good: the shell shows its own page and does not retry.
+enum class EngineRefusal { BlockedPort, UnsupportedScheme };
+
+// Whether the engine opens addresses of the scheme `address` starts with at all. A load of any
+// other scheme (ftp, gopher, a typo) fails at every attempt, so it is never retried.
+bool EngineOpensScheme(std::string_view address);
+
+// The engine does not fail a load on a port it never connects to (9, 6000, 10080, ...): it
+// commits an empty "about:blank" in its place. True when the load of `requested` ended in such a
+// commit; a page that asked for about:blank itself has requested an "about:" address.
+bool EngineReplacedWithBlank(std::string_view requested, std::string_view committed);
 
 // What a key pressed in the browser does.
 enum class KeyAction { None, Reload, ReloadBypassingCache, ZoomIn, ZoomOut, ZoomReset };

@@ -69,6 +69,14 @@ std::string UnreachablePage(std::uint16_t language, std::string_view address,
   return Page(Text(language, kShellPageUnreachable), body, Text(language, kShellPageRetry));
 }
 
+std::string RefusedPage(std::uint16_t language, std::string_view address, std::string_view reason) {
+  using namespace resources;
+  const std::string body = Detail(Text(language, kShellPageAddress), address) +
+                           Detail(Text(language, kShellPageError), reason) + "<p>" +
+                           Text(language, kShellPageNotTriedAgain) + "</p>";
+  return Page(Text(language, kShellPageRefused), body, Text(language, kShellPageRetry));
+}
+
 std::string StoppedPage(std::uint16_t language, std::string_view address) {
   using namespace resources;
   const std::string body = "<p>" + Text(language, kShellPageStoppedText) + "</p>" +

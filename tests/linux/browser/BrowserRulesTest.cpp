@@ -40,6 +40,29 @@ TEST(BrowserRules, RetriesBackOffFromTwoSecondsToAMinute) {
   for (auto [attempt, wanted] : cases) EXPECT_EQ(seconds(wanted), RetryDelay(attempt)) << attempt;
 }
 
+TEST(BrowserRules, OnlyTheEnginesOwnSchemesAreEverTriedAgain) {
+  const struct {
+    const char* address;
+    bool opened;
+  } cases[] = {
+      {"http://a.example/", true}, {"HTTPS://a.example/", true}, {"file:///x.html", true},
+      {"data:text/html,x", true},  {"about:blank", true},        {"blob:http://a/1", true},
+      {"ftp://127.0.0.1/", false}, {"gopher://x/", false},       {"localhost:x8080", false},
+      {"c:\\pages\\x.htm", false}, {"no scheme", false},         {"", false},
+      {"httpx://a/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EngineOpensScheme(c.address), c.opened) << c.address;
+}
+
+TEST(BrowserRules, AnEmptyPageCommittedForAnotherAddressIsTheEnginesRefusal) {
+  EXPECT_TRUE(EngineReplacedWithBlank("http://127.0.0.1:9/?v=vista&ver=107", "about:blank"));
+  EXPECT_FALSE(EngineReplacedWithBlank("about:blank", "about:blank"));  // the page asked for it
+  EXPECT_FALSE(EngineReplacedWithBlank("about:blank#x", "about:blank"));
+  EXPECT_FALSE(EngineReplacedWithBlank("", "about:blank"));  // no load of ours under way
+  EXPECT_FALSE(EngineReplacedWithBlank("http://a.example/", "http://a.example/"));
+  EXPECT_FALSE(EngineReplacedWithBlank("http://a.example/", "about:blank?x"));
+}
+
 TEST(BrowserRules, ReloadAndZoomKeys) {
   struct Case {
     KeyPress key;

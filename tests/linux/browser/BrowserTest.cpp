@@ -47,6 +47,23 @@ class BrowserTest : public DesktopTest {
         << Title() << " loading " << webkit_web_view_is_loading(backend->wb.View());
   }
 
+  // The address is the first the browser opens: while a shell page is shown, the shell's own
+  // navigations are ignored as well as the page's.
+  void ExpectRefusedWithoutRetry(const std::string& address, const std::string& reason) {
+    backend->wb.Navigate2(linuxdesk::FromUtf8(address));
+    ASSERT_TRUE(WaitUntil([&] { return Title() == "The address cannot be opened"; }, 10000))
+        << Title();
+    EXPECT_EQ(backend->wb.LocationURL(), linuxdesk::FromUtf8(address));
+    const std::u16string check = u"document.title=document.body.innerText.includes('" +
+                                 linuxdesk::FromUtf8(reason) + u"')?'reason shown':'no reason'";
+    EXPECT_NO_THROW(backend->wb.ExecScript(check, u"JavaScript"));
+    EXPECT_TRUE(WaitUntil([&] { return Title() == "reason shown"; }, 2000)) << Title();
+    // An unreachable console would be loaded again after 2 s.
+    const std::size_t seen = events.navigations.size();
+    Pump(2600);
+    EXPECT_EQ(events.navigations.size(), seen) << "the address was tried again";
+  }
+
   std::unique_ptr<PageServer> pages;
 };
 
@@ -158,6 +175,14 @@ TEST_F(BrowserTest, TheUnreachablePageTakesNoCommandAndItsButtonTriesAgain) {
       backend->wb.ExecScript(u"document.getElementById('again').click()", u"JavaScript"));
   ASSERT_TRUE(WaitUntil([&] { return events.navigations.size() > seen; }, 5000));
   EXPECT_EQ(events.navigations.back(), linuxdesk::FromUtf8(address));
+}
+
+TEST_F(BrowserTest, APortTheEngineNeverConnectsToShowsWhyAndIsNotRetried) {
+  ExpectRefusedWithoutRetry("http://127.0.0.1:9/c.html", "This port belongs to another service");
+}
+
+TEST_F(BrowserTest, ASchemeTheEngineCannotOpenShowsWhyAndIsNotRetried) {
+  ExpectRefusedWithoutRetry("ftp://127.0.0.1/c.html", "cannot open addresses of this kind");
 }
 
 TEST_F(BrowserTest, MoveSizesTheViewInTwips) {

@@ -42,6 +42,17 @@ TEST(ErrorPages, OutsideTextCannotAddMarkup) {
   EXPECT_TRUE(Holds(page, "&#39;"));
 }
 
+TEST(ErrorPages, TheRefusedPageNamesAddressAndReasonAndPromisesNoRetry) {
+  const std::string english = RefusedPage(1033, "http://h:9/?a=1&b=2", "<port>");
+  EXPECT_TRUE(Holds(english, "The address cannot be opened"));
+  EXPECT_TRUE(Holds(english, "http://h:9/?a=1&amp;b=2"));
+  EXPECT_TRUE(Holds(english, "&lt;port&gt;"));
+  EXPECT_TRUE(Holds(english, "does not try it again"));
+  EXPECT_FALSE(Holds(english, "tries again by itself"));
+  EXPECT_TRUE(Holds(RefusedPage(2052, "x", "y"), "无法打开此地址"));
+  EXPECT_TRUE(Holds(RefusedPage(3076, "x", "y"), "無法開啟此網址"));
+}
+
 TEST(ErrorPages, TheStoppedPageOffersAReload) {
   const std::string english = StoppedPage(1033, "http://h/console.html");
   EXPECT_TRUE(Holds(english, "The console stopped"));
