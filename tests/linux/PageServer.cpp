@@ -7,8 +7,8 @@
 
 namespace corvane::linuxwin::test {
 
-// Everything the server thread owns; made and ended on that thread, since the server's sockets
-// belong to the main context that was the thread's default when it started listening.
+// The server thread's main context and loop. The server's sockets belong to the context that was
+// its thread's default when it started listening: the server is made, run and ended there.
 struct PageServer::Loop {
   GMainContext* context = g_main_context_new();
   GMainLoop* loop = g_main_loop_new(context, FALSE);
