@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   lintian desktop-file-utils appstream dpkg-dev fakeroot man-db gzip nsis
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev libgdk-pixbuf-2.0-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libglib2.0-dev libgdk-pixbuf-2.0-dev
   libx11-dev libxi-dev libxss-dev
   xvfb xauth openbox xfwm4 mutter dbus dbus-x11 dunst trayer xdotool x11-utils procps
   libgl1-mesa-dri glib-networking bubblewrap xdg-dbus-proxy

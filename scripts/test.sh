@@ -7,7 +7,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+[ -n "${CORVANE_TEST_REAPER:-}" ] || bash scripts/install-deps.sh
+
+# This shell adopts every orphan below it (a child subreaper), so what a test killed mid-run
+# left running is still among its descendants for finish(), whatever it re-parented to. The
+# flag lasts through exec; Python's ignored SIGPIPE and SIGXFSZ are put back first.
+if [ -z "${CORVANE_TEST_REAPER:-}" ]; then
+  CORVANE_TEST_REAPER=1 exec python3 -c '
+import ctypes, os, signal, sys
+if ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0) != 0:  # PR_SET_CHILD_SUBREAPER
+    sys.exit("cannot adopt orphans: " + os.strerror(ctypes.get_errno()))
+for s in (signal.SIGPIPE, signal.SIGXFSZ):
+    signal.signal(s, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])' bash "$PWD/scripts/test.sh" "$@"
+fi
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
@@ -15,16 +28,25 @@ cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 
 source scripts/desktop-session.sh
+# Ends every live descendant of this shell but the PIDs given, then what ending them orphaned.
+stop_descendants() {
+  local pass pid left
+  for pass in 1 2 3; do
+    left=()
+    for pid in $(descendants_of $$); do
+      [[ " $* " == *" $pid "* ]] || ! kill -0 "$pid" 2>/dev/null || left+=("$pid")
+    done
+    [ ${#left[@]} -eq 0 ] && return 0
+    stop_processes "${left[@]}"
+  done
+}
 finish() {
   local rc=$?
   # What a test left behind, and services the session bus started, are our descendants still:
-  # end them while the bus still holds them, then the session itself.
-  local pid left=()
-  for pid in $(descendants_of $$); do
-    [[ " ${desktop_pids[*]} " == *" $pid "* ]] || left+=("$pid")
-  done
-  stop_processes "${left[@]}"
+  # end them while the bus still holds them, then the session itself and anything it left.
+  stop_descendants "${desktop_pids[@]}"
   stop_desktop_session
+  stop_descendants
   exit "$rc"
 }
 trap finish EXIT

@@ -67,7 +67,7 @@ class IdleOnWayland(wayland.SessionCase):
         env = dict(self.session.env, CORVANE_TEST_IDLE_SOURCE=self.source)
         done = subprocess.run([tests, "--gtest_filter=SessionIdle.*"], env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                              timeout=60)
+                              timeout=60, preexec_fn=procs.die_with_parent())
         self.assertEqual(0, done.returncode, done.stdout[-3000:] + done.stderr[-2000:])
         self.assertNotIn("SKIPPED", done.stdout, done.stdout[-3000:])
         self.assertRegex(done.stdout, r"\[  PASSED  \] [1-9]\d* test", "the suite ran")

@@ -96,7 +96,7 @@ class TestPortal:
     def start(self):
         os.makedirs(self.shots, exist_ok=True)
         subprocess.run([sys.executable, BACKEND, "portal-file", self.dir, TEST_DESKTOP],
-                       check=True)
+                       check=True, preexec_fn=procs.die_with_parent())
         self._bus = Gio.DBusConnection.new_for_address_sync(
             self.desktop.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |

@@ -2,6 +2,7 @@
 
 Every process runs in a session of its own (so its whole group can be signalled) and asks the
 kernel to kill it when the test process dies, so a test killed from outside leaves nothing behind.
+The kernel ties a child to the thread that started it: start them from the main thread only.
 """
 
 import ctypes
@@ -17,8 +18,16 @@ _libc = ctypes.CDLL(None, use_errno=True)
 _started = []
 
 
-def _die_with_parent():
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+def die_with_parent():
+    """A preexec_fn for subprocess: the child gets SIGKILL when this process ends."""
+    parent = os.getpid()
+
+    def tie():
+        _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+        # A parent that died before the call above sends nothing: the child is an orphan already.
+        if os.getppid() != parent:
+            os._exit(127)
+    return tie
 
 
 # The sanitizer builds' settings (halt on the first report, with its stack) hold in the private
@@ -37,7 +46,7 @@ def spawn(argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, 
     ids = {} if user is None else {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
     proc = subprocess.Popen(argv, env=env, stdin=stdin, stdout=stdout, stderr=stderr,
                             pass_fds=pass_fds, start_new_session=True,
-                            preexec_fn=_die_with_parent, **ids)
+                            preexec_fn=die_with_parent(), **ids)
     _started.append(proc)
     return proc
 
@@ -132,7 +141,7 @@ def holds_for(predicate, duration, what, interval=0.05):
 def run(argv, env, timeout=10, check=True):
     """Runs a short command-line tool and returns its standard output as text."""
     done = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                          text=True, timeout=timeout, preexec_fn=_die_with_parent)
+                          text=True, timeout=timeout, preexec_fn=die_with_parent())
     if check and done.returncode != 0:
         raise RuntimeError(f"{argv[0]} failed ({done.returncode}): {done.stderr.strip()}")
     return done.stdout

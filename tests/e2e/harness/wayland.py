@@ -338,7 +338,8 @@ class Sway(Compositor):
     def _run_as_user(self, argv):
         done = subprocess.run(argv, env=self.env, user=self._user.pw_uid,
                               group=self._user.pw_gid, extra_groups=[],
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=10,
+                              preexec_fn=procs.die_with_parent())
         return done.returncode
 
     def swaymsg(self, *args):

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "support/TiedChild.h"
+
 namespace corvane::linuxdesk::testing {
 
 bool HasDisplay() {
@@ -56,13 +58,10 @@ void SpinFor(std::chrono::milliseconds duration) {
 }
 
 Child::Child(const std::vector<std::string>& argv, bool quiet) {
-  std::vector<const gchar*> args;
-  for (const auto& a : argv) args.push_back(a.c_str());
-  args.push_back(nullptr);
   const auto flags = quiet ? static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
                                                            G_SUBPROCESS_FLAGS_STDERR_SILENCE)
                            : G_SUBPROCESS_FLAGS_NONE;
-  m_process = g_subprocess_newv(args.data(), flags, nullptr);
+  m_process = StartTiedChild(argv, flags);
 }
 
 Child::~Child() {
@@ -103,10 +102,7 @@ struct ToolRun {
 };
 
 ToolRun Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
-  std::vector<const gchar*> args;
-  for (const auto& a : argv) args.push_back(a.c_str());
-  args.push_back(nullptr);
-  GSubprocess* process = g_subprocess_newv(args.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, nullptr);
+  GSubprocess* process = StartTiedChild(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE);
   ToolRun run;
   if (process == nullptr) return run;
   struct State {

@@ -6,29 +6,12 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "app/ClientDesign.h"
 
 namespace corvane::linuxwin::test {
 namespace {
-
-// The engine keeps website data under the XDG folders: the tests' own beside the test program
-// (they run one at a time), not the user's; set before GLib first reads where they are.
-const bool kPrivateXdg = [] {
-  const std::filesystem::path root =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "test-xdg";
-  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-  return true;
-}();
 
 Display* X() {
   return gdk_x11_display_get_xdisplay(gdk_display_get_default());
@@ -179,60 +162,6 @@ void DesktopTest::ShowWindow() {
 
 bool DesktopTest::NeedsWindowManager() {
   return WindowManagerRuns();
-}
-
-PageServer::PageServer() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "corvane-pages-XXXXXX").string();
-  m_dir = g_mkdtemp(pattern.data());
-  const std::string dir = m_dir.string();
-  const char* argv[] = {"python3", "-u",        "-m",          "http.server", "0",
-                        "--bind",  "127.0.0.1", "--directory", dir.c_str(),   nullptr};
-  GPid pid = 0;
-  gint out = -1;
-  if (!g_spawn_async_with_pipes(
-          nullptr, const_cast<gchar**>(argv), nullptr,
-          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                   G_SPAWN_STDERR_TO_DEV_NULL),
-          nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr))
-    return;
-  m_pid = pid;
-  // The server names its port on its first line: "Serving HTTP on 127.0.0.1 port N (...".
-  std::string banner;
-  const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  while (banner.find(')') == std::string::npos && g_get_monotonic_time() < end) {
-    pollfd ready{out, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char buffer[256];
-    const ssize_t n = read(out, buffer, sizeof buffer);
-    if (n <= 0) break;
-    banner.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out);
-  const auto at = banner.find(" port ");
-  if (at != std::string::npos) m_port = std::atoi(banner.c_str() + at + 6);
-}
-
-PageServer::~PageServer() {
-  if (m_pid != 0) {
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) g_usleep(20000);
-    if (waitpid(m_pid, &status, WNOHANG) == 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, &status, 0);
-    }
-    g_spawn_close_pid(m_pid);
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(m_dir, ignored);
-}
-
-void PageServer::Write(const std::string& name, const std::string& html) {
-  std::ofstream(m_dir / name) << html;
-}
-
-std::string PageServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path;
 }
 
 unsigned long XView::XidOf(GtkWidget* realized) {

@@ -1,13 +1,12 @@
 #pragma once
 
 // What the window-side tests share: a GTK start on the test display, bounded waits, a window
-// backend with recorded events, icons made in memory, pages in a temporary directory and reads
-// of the X server's view of a window.
+// backend with recorded events, icons made in memory, test pages served from memory
+// (PageServer.h) and reads of the X server's view of a window.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "base/Failure.h"
 #include "icons/Icons.h"
 #include "platform/FormEvents.h"
+#include "support/PageServer.h"
 
 namespace corvane::linuxwin::test {
 
@@ -92,26 +92,6 @@ class ShownWindowTest : public DesktopTest {
     if (!NeedsWindowManager()) GTEST_SKIP() << "no window manager on the display";
     ShowWindow();
   }
-};
-
-// Pages in a fresh temporary directory, served over HTTP on 127.0.0.1 by a server process of
-// its own; both go away with the object.
-class PageServer {
- public:
-  PageServer();
-  ~PageServer();
-  PageServer(const PageServer&) = delete;
-  PageServer& operator=(const PageServer&) = delete;
-
-  bool Running() const { return m_port != 0; }
-  void Write(const std::string& name, const std::string& html);
-  // The address of `path` on the server, e.g. "index.html".
-  std::string Url(const std::string& path) const;
-
- private:
-  std::filesystem::path m_dir;
-  int m_pid = 0;
-  int m_port = 0;
 };
 
 // The X server's view of a window.
