@@ -4,16 +4,16 @@
 // application services and every system service the core reaches. The composition root hands
 // it to the core.
 
+#include "Browser.h"
+#include "CaptureControl.h"
 #include "Desktop.h"
 #include "EventRelay.h"
 #include "FormApplication.h"
 #include "FormControls.h"
 #include "MainWindow.h"
-#include "WindowProcedures.h"
-#include "CaptureControl.h"
 #include "Shell.h"
-#include "Browser.h"
 #include "Win32.h"
+#include "WindowProcedures.h"
 
 namespace corvane::win32 {
 

@@ -57,6 +57,8 @@ class KeyedCollection {
 };
 
 // The decimal text of a 32-bit value: minus sign for negatives, no leading zeros.
-inline std::string decimalKey(long long value) { return std::to_string(value); }
+inline std::string decimalKey(long long value) {
+  return std::to_string(value);
+}
 
 }  // namespace corvane

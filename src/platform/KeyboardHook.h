@@ -36,8 +36,8 @@ class KeyboardHook {
   virtual ~KeyboardHook() = default;
   virtual ProcAddress AddressOf(CoreHookProc proc) = 0;
   // Returns the hook handle, 0 on failure. threadId 0 means every thread of the desktop.
-  virtual HookHandle SetWindowsHookExW(std::int32_t idHook, ProcAddress proc,
-                                       std::intptr_t hMod, std::uint32_t threadId) = 0;
+  virtual HookHandle SetWindowsHookExW(std::int32_t idHook, ProcAddress proc, std::intptr_t hMod,
+                                       std::uint32_t threadId) = 0;
   virtual bool UnhookWindowsHookEx(HookHandle hook) = 0;
   virtual LResult CallNextHookEx(HookHandle hook, std::int32_t nCode, WParam wParam,
                                  LParam lParam) = 0;
