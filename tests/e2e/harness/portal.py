@@ -150,6 +150,16 @@ class TestPortal:
     def state(self):
         return json.loads(self._control("State", None, "(s)")[0])
 
+    def screenshot_request(self, count):
+        """The desktop's record of its `count`th Screenshot request, once it has come."""
+        procs.wait_until(lambda: len(self.state()["screenshots"]) >= count, 10,
+                         f"Screenshot request {count} at the desktop")
+        return self.state()["screenshots"][count - 1]
+
+    def frontend_log_text(self):
+        with open(self.frontend_log, errors="replace") as f:
+            return f.read()
+
     def open_sessions(self):
         return [s for s in self.state()["sessions"] if s["open"]]
 
@@ -204,10 +214,17 @@ class PortalCase(E2ECase):
     def start_wayland_shell(self):
         return self.start_shell(extra_env=self.wayland_env)
 
-    def capture(self, tag, region="", max_width="", report="true"):
+    def capture(self, tag, region="", max_width="", report="true", timeout=15):
+        self.start_capture(tag, region, max_width, report)
+        return self.capture_result(tag, timeout)
+
+    def start_capture(self, tag, region="", max_width="", report="true"):
         self.server.command(f"snapshot,{tag},{region},{max_width},0,{report}")
+
+    def capture_result(self, tag, timeout=15):
+        """(status, image) of the capture `tag`, once the page has it."""
         got = self.server.wait_report(
-            lambda r: r.fn == "getSnapshotParam" and r.args[1] == tag, 15,
+            lambda r: r.fn == "getSnapshotParam" and r.args[1] == tag, timeout,
             after=self.report_mark, what=f"the capture {tag}")
         image, _, status = got.args
         return status, image
