@@ -144,13 +144,14 @@ class PortalRequestsEnd(PortalCase):
         number = self.shots() + 1
         self.portal.set_screenshot("silent")
         self.start_capture("unanswered")
-        self.portal.screenshot_request(number)
+        shot = self.portal.screenshot_request(number)
         self.portal.set_screenshot("pattern")
         self.start_capture("next")  # waits its turn behind the unanswered one
         # The frontend gives up on a permission dialog after 25 s: the shell waits a little
         # longer, not the minute it used to.
         self.assertEqual(("failed", ""), self.capture_result("unanswered", 40))
         wait_until(lambda: self.closed(number), 5, "the desktop's request closed")
+        self.assertEqual(1, self.portal.closes.paths().count(shot["handle"]))
         status, url = self.capture_result("next")
         self.assertEqual("ok", status)
         image = decode(url)
@@ -172,14 +173,13 @@ class PortalRequestsEnd(PortalCase):
         number = self.shots() + 1
         self.portal.set_screenshot("silent")
         self.start_capture("pending")
-        self.portal.screenshot_request(number)
-        handled = self.portal.frontend_log_text().count("Handling Close")
+        shot = self.portal.screenshot_request(number)
         self.server.command("exit")
         self.assertEqual(0, shell.wait_exit(15))
         wait_until(lambda: self.closed(number), 5, "the desktop's request closed")
-        # The frontend also closes what a vanished caller left; its log tells the shell's own
-        # Request.Close apart.
-        self.assertEqual(handled + 1, self.portal.frontend_log_text().count("Handling Close"))
+        # The frontend also closes what a vanished caller left: the Close on the bus is the
+        # shell's own.
+        self.assertEqual(1, self.portal.closes.paths().count(shot["handle"]))
 
     def test_a_desktop_that_refuses_every_capture_is_asked_once(self):
         shell = self.start_wayland_shell()
@@ -192,6 +192,7 @@ class PortalRequestsEnd(PortalCase):
         self.assertEqual(1, log.count("refuses every capture without asking"), log)
         self.assertEqual(0, log.count("capture through the desktop's portal failed"),
                          "the later failures are not logged again")
+
 
 class CaptureWithoutThePortal(PortalCase):
     with_portal = False
