@@ -125,6 +125,75 @@ class CaptureThroughThePortal(PortalCase):
                               if r.args[1] == "quiet"])
 
 
+class PortalRequestsEnd(PortalCase):
+    """A capture the shell gives up on closes its portal request, so the desktop's dialog (here
+    the test desktop's pending request object) does not outlive it."""
+
+    def tearDown(self):
+        self.portal.set_screenshot("pattern")
+        super().tearDown()
+
+    def shots(self):
+        return len(self.portal.state()["screenshots"])
+
+    def closed(self, number):
+        return self.portal.state()["screenshots"][number - 1]["closed"]
+
+    def test_an_unanswered_capture_fails_within_the_frontends_limit_and_is_closed(self):
+        self.start_wayland_shell()
+        number = self.shots() + 1
+        self.portal.set_screenshot("silent")
+        self.start_capture("unanswered")
+        shot = self.portal.screenshot_request(number)
+        self.portal.set_screenshot("pattern")
+        self.start_capture("next")  # waits its turn behind the unanswered one
+        # The frontend gives up on a permission dialog after 25 s: the shell waits a little
+        # longer, not the minute it used to.
+        self.assertEqual(("failed", ""), self.capture_result("unanswered", 40))
+        wait_until(lambda: self.closed(number), 5, "the desktop's request closed")
+        self.assertEqual(1, self.portal.closes.paths().count(shot["handle"]))
+        status, url = self.capture_result("next")
+        self.assertEqual("ok", status)
+        image = decode(url)
+        self.assertEqual((640, 400), (image.get_width(), image.get_height()))
+        self.assertFalse(self.closed(number + 1), "an answered request is not closed")
+
+    def test_an_answer_that_takes_its_time_still_arrives(self):
+        self.start_wayland_shell()
+        number = self.shots() + 1
+        self.portal.set_screenshot("late:20")  # a user who reads the dialog first
+        status, url = self.capture("late", timeout=40)
+        self.assertEqual("ok", status)
+        image = decode(url)
+        self.assertEqual((RED, BLUE), (pixel(image, 10, 10), pixel(image, 630, 10)))
+        self.assertFalse(self.closed(number))
+
+    def test_a_shell_that_ends_with_a_capture_pending_closes_its_request(self):
+        shell = self.start_wayland_shell()
+        number = self.shots() + 1
+        self.portal.set_screenshot("silent")
+        self.start_capture("pending")
+        shot = self.portal.screenshot_request(number)
+        self.server.command("exit")
+        self.assertEqual(0, shell.wait_exit(15))
+        wait_until(lambda: self.closed(number), 5, "the desktop's request closed")
+        # The frontend also closes what a vanished caller left: the Close on the bus is the
+        # shell's own.
+        self.assertEqual(1, self.portal.closes.paths().count(shot["handle"]))
+
+    def test_a_desktop_that_refuses_every_capture_is_asked_once(self):
+        shell = self.start_wayland_shell()
+        number = self.shots() + 1
+        self.portal.set_screenshot("cancel")  # as KDE's 5.27 backend answers every caller
+        for tag in ("refused", "again", "and-again"):
+            self.assertEqual(("failed", ""), self.capture(tag))
+        self.assertEqual(number, self.shots(), "only the first capture reached the desktop")
+        log = shell.log_tail(20000)
+        self.assertEqual(1, log.count("refuses every capture without asking"), log)
+        self.assertEqual(0, log.count("capture through the desktop's portal failed"),
+                         "the later failures are not logged again")
+
+
 class CaptureWithoutThePortal(PortalCase):
     with_portal = False
 

@@ -17,11 +17,18 @@ The test drives it through CONTROL_IFACE on CONTROL_PATH of the same name:
                                                open session; false when none has it bound
   SetScreenshot(s mode)   "pattern" (default): a 640x400 PNG, left half red, right half blue;
                           "black": an all-black PNG; "deny": answers the request with 2;
-                          "directory": hands back the URI of a directory;
-                          "garbage": a .png file that holds no image
+                          "cancel": answers with 1 at once, as a backend that refuses every
+                          caller does; "directory": hands back the URI of a directory;
+                          "garbage": a .png file that holds no image; "silent": never
+                          answers; "late:SECONDS": the pattern, after SECONDS
+                          Each Screenshot request is an org.freedesktop.impl.portal.Request
+                          object on its handle until it is answered; a Close of it (which the
+                          frontend forwards from the caller's Request.Close) is recorded and
+                          ends the call with 1.
   State() -> s            JSON: {"sessions": [{"handle", "app_id", "open", "bound": [[id,
                           {"description", "preferred_trigger"}], ...], "binds": N}],
-                          "screenshots": [{"path", "interactive", "app_id"}]}
+                          "screenshots": [{"handle", "path", "interactive", "app_id",
+                          "answered", "closed"}]}
 """
 
 import argparse
@@ -110,6 +117,14 @@ INTROSPECTION = """
 </node>
 """
 
+REQUEST_INTROSPECTION = """
+<node>
+  <interface name="org.freedesktop.impl.portal.Request">
+    <method name="Close"/>
+  </interface>
+</node>
+"""
+
 SESSION_INTROSPECTION = """
 <node>
   <interface name="org.freedesktop.impl.portal.Session">
@@ -184,6 +199,7 @@ class Backend:
         control = Gio.DBusNodeInfo.new_for_xml(CONTROL_INTROSPECTION)
         bus.register_object(CONTROL_PATH, control.interfaces[0], self.on_control, None, None)
         self.session_iface = Gio.DBusNodeInfo.new_for_xml(SESSION_INTROSPECTION).interfaces[0]
+        self.request_iface = Gio.DBusNodeInfo.new_for_xml(REQUEST_INTROSPECTION).interfaces[0]
 
     def on_property(self, conn, sender, path, iface, name):
         return GLib.Variant("u", 1) if name == "version" else None
@@ -233,7 +249,7 @@ class Backend:
                                                               {})))
         elif method == "Screenshot":
             handle, app_id, parent, options = args
-            self.screenshot(app_id, options, invocation)
+            self.screenshot(conn, handle, app_id, options, invocation)
         else:
             invocation.return_dbus_error("org.freedesktop.DBus.Error.NotSupported", method)
 
@@ -244,29 +260,62 @@ class Backend:
                            "s", props.get("preferred_trigger", ""))})
                 for sid, props in s["bound"]]
 
-    def screenshot(self, app_id, options, invocation):
+    def screenshot(self, conn, handle, app_id, options, invocation):
         self.shots += 1
-        if self.mode == "deny":
-            invocation.return_value(GLib.Variant("(ua{sv})", (2, {})))
+        number = self.shots
+        shot = {"handle": handle, "path": None, "app_id": app_id,
+                "interactive": bool(options.get("interactive", False)),
+                "answered": False, "closed": False}
+        self.screenshots.append(shot)
+
+        def answer(response, results):
+            if shot["answered"]:
+                return False
+            shot["answered"] = True
+            conn.unregister_object(shot.pop("registration"))
+            invocation.return_value(GLib.Variant("(ua{sv})", (response, results)))
+            return False
+
+        def on_request_call(conn, sender, path, iface, method, params, request_invocation):
+            if method == "Close" and not shot["answered"]:
+                shot["closed"] = True
+                answer(1, {})
+            request_invocation.return_value(None)
+
+        # The request object lives until the answer, as a desktop's dialog does.
+        shot["registration"] = conn.register_object(handle, self.request_iface,
+                                                    on_request_call, None, None)
+        if self.mode == "silent":
             return
-        if self.mode == "directory":
-            path = os.path.join(self.dir, f"shot-{self.shots}.d")
+        if self.mode.startswith("late:"):
+            GLib.timeout_add(int(float(self.mode[5:]) * 1000),
+                             lambda: answer(0, self.picture(shot, number, "pattern")))
+            return
+        if self.mode == "deny":
+            answer(2, {})
+        elif self.mode == "cancel":
+            answer(1, {})
+        else:
+            answer(0, self.picture(shot, number, self.mode))
+
+    def picture(self, shot, number, mode):
+        """Writes the screenshot file for `mode`; the results that hand it back."""
+        if mode == "directory":
+            path = os.path.join(self.dir, f"shot-{number}.d")
             os.makedirs(path, exist_ok=True)
         else:
-            path = os.path.join(self.dir, f"shot-{self.shots}.png")
+            path = os.path.join(self.dir, f"shot-{number}.png")
             width, height = PATTERN_SIZE
-            if self.mode == "black":
+            if mode == "black":
                 data = png(width, height, lambda x, y: BLACK)
-            elif self.mode == "garbage":
+            elif mode == "garbage":
                 data = b"not a picture"
             else:
                 data = png(width, height, lambda x, y: RED if x < width // 2 else BLUE)
             with open(path, "wb") as f:
                 f.write(data)
-        self.screenshots.append({"path": path, "app_id": app_id,
-                                 "interactive": bool(options.get("interactive", False))})
-        invocation.return_value(GLib.Variant("(ua{sv})", (0, {
-            "uri": GLib.Variant("s", GLib.filename_to_uri(path, None))})))
+        shot["path"] = path
+        return {"uri": GLib.Variant("s", GLib.filename_to_uri(path, None))}
 
     def on_session_call(self, conn, sender, path, iface, method, params, invocation):
         s = self.session(path)
@@ -299,7 +348,8 @@ class Backend:
         elif method == "State":
             state = {"sessions": [{k: v for k, v in s.items() if k != "registration"}
                                   for s in self.sessions],
-                     "screenshots": self.screenshots,
+                     "screenshots": [{k: v for k, v in shot.items() if k != "registration"}
+                                     for shot in self.screenshots],
                      "access_dialogs": self.access_dialogs}
             invocation.return_value(GLib.Variant("(s)", (json.dumps(state),)))
 

@@ -11,10 +11,20 @@ namespace {
 
 // Far above any screen's PNG; a file larger than this is not a screenshot.
 constexpr off_t kMaxImageBytes = 256 * 1024 * 1024;
-// A desktop that shows a dialog waits for the user; past this the capture has failed.
-constexpr int kAnswerTimeoutMs = 60000;
+// No one answers a dialog this fast: a cancel sooner than this was nobody's choice.
+constexpr std::chrono::milliseconds kFasterThanAnyone{1000};
 
 }  // namespace
+
+// The one wait that matters is the desktop's permission dialog: xdg-desktop-portal (1.16)
+// gives up on it after D-Bus's default 25 s and then never answers, so a longer wait only
+// keeps the agent waiting for nothing. A little above it, so that an answer the frontend can
+// still give arrives first; the screenshot itself the frontend waits on without limit.
+const std::chrono::milliseconds kScreenshotAnswerTimeout{30000};
+
+bool RefusesWithoutAsking(Outcome outcome, std::chrono::milliseconds answeredAfter) {
+  return outcome == Outcome::Cancelled && answeredAfter < kFasterThanAnyone;
+}
 
 std::optional<std::string> TakeScreenshotFile(std::string_view uri) {
   gchar* host = nullptr;
@@ -56,21 +66,30 @@ std::unique_ptr<Request> TakeScreenshot(GDBusConnection* bus, ScreenshotHandler 
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
+  const gint64 started = g_get_monotonic_time();
   return Request::Start(
       bus, "org.freedesktop.portal.Screenshot", "Screenshot",
-      g_variant_new("(sa{sv})", "", &options), token, kAnswerTimeoutMs,
-      [done = std::move(done)](Outcome outcome, GVariant* results) {
+      g_variant_new("(sa{sv})", "", &options), token,
+      static_cast<int>(kScreenshotAnswerTimeout.count()),
+      [done = std::move(done), started](Outcome outcome, GVariant* results) {
+        ScreenshotAnswer answer;
         if (outcome != Outcome::Granted) {
-          log::Warning("capture.portal", "the Screenshot portal " +
-                                             std::string(OutcomeText(outcome)) + " the capture");
-          done(std::nullopt);
+          const std::chrono::milliseconds after((g_get_monotonic_time() - started) / 1000);
+          answer.refusesEveryCapture = RefusesWithoutAsking(outcome, after);
+          log::Warning("capture.portal",
+                       outcome == Outcome::TimedOut
+                           ? "the Screenshot portal did not answer in " +
+                                 std::to_string(after.count()) + " ms: its request was closed"
+                           : "the Screenshot portal " + std::string(OutcomeText(outcome)) +
+                                 " the capture after " + std::to_string(after.count()) + " ms");
+          done(std::move(answer));
           return;
         }
         const auto uri = TextResult(results, "uri");
-        std::optional<std::string> image = uri ? TakeScreenshotFile(*uri) : std::nullopt;
-        if (!image)
+        answer.image = uri ? TakeScreenshotFile(*uri) : std::nullopt;
+        if (!answer.image)
           log::Warning("capture.portal", "the Screenshot portal handed back no readable file");
-        done(std::move(image));
+        done(std::move(answer));
       });
 }
 

@@ -66,8 +66,12 @@ PortalShortcuts::PortalShortcuts(Activated activated) : m_activated(std::move(ac
 }
 
 PortalShortcuts::~PortalShortcuts() {
-  m_pending.reset();
-  CloseSession();
+  m_pending.reset();  // a request under way is closed, and its dialog with it
+  if (!m_session.empty()) {
+    CloseSession();
+    // This may be the process ending: the Close must leave before the connection goes.
+    g_dbus_connection_flush_sync(m_bus, nullptr, nullptr);
+  }
   if (m_subscription != 0) g_dbus_connection_signal_unsubscribe(m_bus, m_subscription);
   g_clear_object(&m_bus);
 }

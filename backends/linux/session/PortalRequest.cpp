@@ -40,6 +40,8 @@ std::string_view OutcomeText(Outcome outcome) {
       return "granted";
     case Outcome::Cancelled:
       return "cancelled";
+    case Outcome::TimedOut:
+      return "left unanswered";
     case Outcome::Failed:
       break;
   }
@@ -64,6 +66,9 @@ struct Request::State {
   guint timeout = 0;
   std::string path;
   ResponseHandler done;
+  bool replied = false;    // the portal has handed back the request's path
+  bool open = true;        // the portal may still hold the request (and show its dialog)
+  std::string closedPath;  // where a Close went before the portal had handed back its path
 
   ~State() { g_clear_object(&bus); }
 
@@ -74,6 +79,26 @@ struct Request::State {
     if (timeout != 0) g_source_remove(timeout);
     timeout = 0;
     return std::exchange(done, nullptr);
+  }
+
+  // Gives the request up: the portal is told to close it, so no dialog of the desktop outlives
+  // the caller's interest. True when a Close was sent.
+  bool Abandon() {
+    Finish();
+    if (!open) return false;
+    open = false;
+    // Before the reply the path is the one the token predicts; a portal that picks its own
+    // gets a second Close once its reply names it (see OnCalled).
+    if (!replied) closedPath = path;
+    SendClose(bus, path);
+    return true;
+  }
+
+  static void SendClose(GDBusConnection* bus, const std::string& path) {
+    // No reply is awaited: a request that has ended meanwhile is simply gone.
+    g_dbus_connection_call(bus, kBusName, path.c_str(), "org.freedesktop.portal.Request", "Close",
+                           nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr,
+                           nullptr);
   }
 };
 
@@ -86,6 +111,7 @@ void DeleteRef(gpointer ref) {
 }
 
 void Answer(const StateRef& state, Outcome outcome, GVariant* results) {
+  state->open = false;  // a Response ends the request on the portal's side too
   if (ResponseHandler done = state->Finish()) done(outcome, results);
 }
 
@@ -116,18 +142,25 @@ void OnCalled(GObject* source, GAsyncResult* result, gpointer ref) {
   DeleteRef(ref);
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  state->replied = true;
   if (reply == nullptr) {
     g_error_free(error);
+    state->open = false;  // the portal made no request
     Answer(state, Outcome::Failed, nullptr);
     return;
   }
   const gchar* handle = nullptr;
   g_variant_get(reply, "(&o)", &handle);
-  // Portals older than the handle_token convention answer on a path of their own choosing.
-  if (state->done && state->path != handle) {
-    g_dbus_connection_signal_unsubscribe(state->bus, state->subscription);
+  if (state->path != handle) {
+    // Portals older than the handle_token convention answer on a path of their own choosing.
     state->path = handle;
-    state->subscription = Subscribe(state);
+    if (state->done) {
+      g_dbus_connection_signal_unsubscribe(state->bus, state->subscription);
+      state->subscription = Subscribe(state);
+    } else if (!state->closedPath.empty()) {
+      // Given up before this reply: the Close went to the predicted path, not this one.
+      Request::State::SendClose(state->bus, state->path);
+    }
   }
   g_variant_unref(reply);
 }
@@ -135,7 +168,10 @@ void OnCalled(GObject* source, GAsyncResult* result, gpointer ref) {
 gboolean OnTimeout(gpointer ref) {
   const StateRef state = *static_cast<StateRef*>(ref);
   state->timeout = 0;  // this source ends with the return below
-  Answer(state, Outcome::Failed, nullptr);
+  // The handler is taken before the Close is sent, so it still runs once.
+  ResponseHandler done = std::exchange(state->done, nullptr);
+  state->Abandon();
+  if (done) done(Outcome::TimedOut, nullptr);
   return G_SOURCE_REMOVE;
 }
 
@@ -160,8 +196,9 @@ std::unique_ptr<Request> Request::Start(GDBusConnection* bus, const char* interf
 }
 
 Request::~Request() {
-  // Pending callbacks keep the state alive and find no handler left.
-  m_state->Finish();
+  // Pending callbacks keep the state alive and find no handler left. The Close is written out
+  // at once: this may be the process ending, whose bus connection goes without flushing.
+  if (m_state->Abandon()) g_dbus_connection_flush_sync(m_state->bus, nullptr, nullptr);
 }
 
 }  // namespace corvane::linuxdesk::portal

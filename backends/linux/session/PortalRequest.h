@@ -25,8 +25,9 @@ std::string SessionPath(std::string_view uniqueName, std::string_view token);
 // A token no other request of this process uses; letters, digits and '_' only.
 std::string NewToken(std::string_view prefix);
 
-// What a Response's code means: 0 granted, 1 cancelled by the user, anything else a failure.
-enum class Outcome { Granted, Cancelled, Failed };
+// What a Response's code means: 0 granted, 1 cancelled by the user, anything else a failure;
+// TimedOut is no code: the portal gave no answer in time.
+enum class Outcome { Granted, Cancelled, Failed, TimedOut };
 Outcome OutcomeOf(std::uint32_t code);
 std::string_view OutcomeText(Outcome outcome);
 
@@ -34,16 +35,23 @@ std::string_view OutcomeText(Outcome outcome);
 // is null, lacks the key or holds another type.
 std::optional<std::string> TextResult(GVariant* results, const char* key);
 
-// `results` is the Response's a{sv}; null when the call itself failed (outcome Failed then).
+// `results` is the Response's a{sv}; null when the call itself failed (outcome Failed then) or
+// timed out.
 using ResponseHandler = std::function<void(Outcome outcome, GVariant* results)>;
 
-// One call that answers through a Response. Destroying it drops the answer: `done` then never
-// runs. `done` runs at most once, on the thread-default main context of the caller.
+// One call that answers through a Response. `done` runs at most once, on the thread-default
+// main context of the caller.
+//
+// A request given up before its Response (the time-out, or destroying this object: the
+// caller's cancel, its window closing, the process ending) is closed with Request.Close on its
+// path, the one the portal handed back or, before that reply, the one the token predicts. The
+// portal then closes the desktop's side of it, so no dialog of the desktop outlives the call.
 class Request {
  public:
   // Calls `method` of `interface` with `parameters` (a floating tuple whose options carry
   // handle_token = `token`). The Response is only taken from the portal's owner. No answer
-  // within `timeoutMs` counts as a failure.
+  // within `timeoutMs` counts as a failure, and the request is closed. Destroying the Request
+  // before an answer closes it too; `done` then never runs.
   static std::unique_ptr<Request> Start(GDBusConnection* bus, const char* interface,
                                         const char* method, GVariant* parameters,
                                         const std::string& token, int timeoutMs,

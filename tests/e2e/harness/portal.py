@@ -83,6 +83,36 @@ def mutter_available():
                                for d in os.environ.get("PATH", "").split(os.pathsep))
 
 
+class RequestCloseMonitor:
+    """Watches the bus (dbus-monitor) for org.freedesktop.portal.Request.Close calls to the
+    frontend, which the test desktop cannot tell from the frontend's own closing of a vanished
+    caller's requests."""
+
+    RULE = "type='method_call',interface='org.freedesktop.portal.Request',member='Close'"
+
+    def __init__(self, address, log):
+        self.log = log
+        with open(log, "wb") as out:
+            self._proc = procs.spawn(["dbus-monitor", "--address", address, self.RULE],
+                                     stdout=out, stderr=subprocess.DEVNULL)
+        # It prints the bus's NameAcquired signal to it once it watches.
+        procs.wait_until(lambda: "NameAcquired" in self._text() or "NameLost" in self._text(),
+                         10, "dbus-monitor watching")
+
+    def _text(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def paths(self):
+        """The request paths a Close was sent to the frontend on, oldest first."""
+        return re.findall(rf"destination={re.escape(PORTAL_NAME)} serial=\d+ path=([^;]+); "
+                          r"interface=org\.freedesktop\.portal\.Request; member=Close",
+                          self._text())
+
+    def stop(self):
+        procs.stop(self._proc, grace=1.0)
+
+
 class TestPortal:
     """The frontend and the test backend on `desktop`'s bus, until stop()."""
 
@@ -110,12 +140,18 @@ class TestPortal:
         procs.wait_until(lambda: self._owned(BACKEND_NAME), 15, "the test portal backend")
         self.frontend_log = os.path.join(self.dir, "frontend.log")
         with open(self.frontend_log, "wb") as out:
-            self._procs.append(procs.spawn([FRONTEND, "--verbose"], env=env, stdout=out,
-                                           stderr=out))
+            # Line-buffered, so that the log a test reads is whole.
+            self._procs.append(procs.spawn(["stdbuf", "-oL", FRONTEND, "--verbose"], env=env,
+                                           stdout=out, stderr=out))
         procs.wait_until(lambda: self._owned(PORTAL_NAME), 15, "the portal frontend")
+        self.closes = RequestCloseMonitor(self.desktop.env["DBUS_SESSION_BUS_ADDRESS"],
+                                          os.path.join(self.dir, "closes.log"))
         return self
 
     def stop(self):
+        if getattr(self, "closes", None) is not None:
+            self.closes.stop()
+            self.closes = None
         for proc in reversed(self._procs):
             procs.stop(proc, grace=2.0)
         self._procs = []
@@ -149,6 +185,16 @@ class TestPortal:
 
     def state(self):
         return json.loads(self._control("State", None, "(s)")[0])
+
+    def screenshot_request(self, count):
+        """The desktop's record of its `count`th Screenshot request, once it has come."""
+        procs.wait_until(lambda: len(self.state()["screenshots"]) >= count, 10,
+                         f"Screenshot request {count} at the desktop")
+        return self.state()["screenshots"][count - 1]
+
+    def frontend_log_text(self):
+        with open(self.frontend_log, errors="replace") as f:
+            return f.read()
 
     def open_sessions(self):
         return [s for s in self.state()["sessions"] if s["open"]]
@@ -204,10 +250,17 @@ class PortalCase(E2ECase):
     def start_wayland_shell(self):
         return self.start_shell(extra_env=self.wayland_env)
 
-    def capture(self, tag, region="", max_width="", report="true"):
+    def capture(self, tag, region="", max_width="", report="true", timeout=15):
+        self.start_capture(tag, region, max_width, report)
+        return self.capture_result(tag, timeout)
+
+    def start_capture(self, tag, region="", max_width="", report="true"):
         self.server.command(f"snapshot,{tag},{region},{max_width},0,{report}")
+
+    def capture_result(self, tag, timeout=15):
+        """(status, image) of the capture `tag`, once the page has it."""
         got = self.server.wait_report(
-            lambda r: r.fn == "getSnapshotParam" and r.args[1] == tag, 15,
+            lambda r: r.fn == "getSnapshotParam" and r.args[1] == tag, timeout,
             after=self.report_mark, what=f"the capture {tag}")
         image, _, status = got.args
         return status, image

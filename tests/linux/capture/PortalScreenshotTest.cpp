@@ -69,5 +69,27 @@ TEST_F(ScreenshotFile, NothingButALocalRegularFileIsReadOrRemoved) {
     EXPECT_TRUE(Exists(path)) << "left alone: " << path;
 }
 
+TEST(ScreenshotPortal, OnlyACancelFasterThanAnyoneMarksAPortalThatRefusesEveryCapture) {
+  using portal::Outcome;
+  using std::chrono::milliseconds;
+  const struct {
+    Outcome outcome;
+    int afterMs;
+    bool refuses;
+  } cases[] = {
+      {Outcome::Cancelled, 400, true},  // KDE's backend, for every caller
+      {Outcome::Cancelled, 0, true},
+      {Outcome::Cancelled, 999, true},
+      {Outcome::Cancelled, 1000, false},  // someone may have pressed Cancel
+      {Outcome::Cancelled, 20000, false},
+      {Outcome::Failed, 10, false},  // a refusal the user chose, or a failure of this one
+      {Outcome::TimedOut, 30000, false},
+      {Outcome::Granted, 10, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(portal::RefusesWithoutAsking(c.outcome, milliseconds(c.afterMs)), c.refuses)
+        << portal::OutcomeText(c.outcome) << " after " << c.afterMs << " ms";
+}
+
 }  // namespace
 }  // namespace corvane::linuxdesk
