@@ -21,6 +21,14 @@ using testing::SpinUntil;
 
 constexpr std::int32_t kAllFlags = 1 | 2 | 4;
 
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
 bool NameHasOwner(const char* name) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   GVariant* reply = g_dbus_connection_call_sync(
@@ -297,6 +305,7 @@ TEST_F(StatusNotifierTray, TipFloodsReachThePanelAsFewSignalsEndingWithTheLastTi
   };
   for (const Rate& rate : {Rate{"flood", 10000, 0ms}, Rate{"100/s", 300, 10ms}}) {
     SCOPED_TRACE(rate.name);
+    const long residentBefore = ResidentKb();
     const int sentBefore = item->SignalsSent("NewToolTip");
     const auto started = std::chrono::steady_clock::now();
     Record tip;
@@ -313,7 +322,7 @@ TEST_F(StatusNotifierTray, TipFloodsReachThePanelAsFewSignalsEndingWithTheLastTi
     const std::string last = "\"Title\": \"" + tip.tip + "\"";
     ASSERT_TRUE(StateHas(last));
     const auto took = std::chrono::steady_clock::now() - started;
-    const auto gaps = took / StatusNotifierItem::kSignalGap;
+    const auto gaps = took / 250ms;  // four a second at most
     const int sent = item->SignalsSent("NewToolTip") - sentBefore;
     EXPECT_GE(sent, 1);
     EXPECT_LE(sent, gaps + 2) << "in " << took / 1ms << " ms";
@@ -321,6 +330,9 @@ TEST_F(StatusNotifierTray, TipFloodsReachThePanelAsFewSignalsEndingWithTheLastTi
     testing::SpinFor(2 * StatusNotifierItem::kSignalGap);
     EXPECT_EQ(item->SignalsSent("NewToolTip") - sentBefore, sent);
     EXPECT_NE(testing::ReadFile(m_state).find(last), std::string::npos);
+    // Answering a signal per change grew this process by about 1 GB over the flood; what the
+    // signals cost now is lost in the noise of a few MB.
+    EXPECT_LT(ResidentKb() - residentBefore, 16 * 1024);
   }
   EXPECT_TRUE(
       SpinUntil([&] { return SignalsSeen("NewToolTip") == item->SignalsSent("NewToolTip"); }));
@@ -375,7 +387,6 @@ TEST_F(TrayWithoutWatcher, AnItemTheWatcherDropsLaterIsNoLongerShown) {
   ASSERT_EQ(Run({"forget"}), 0);
   EXPECT_TRUE(SpinUntil([&] { return !m_shell->TrayIconShown(key.first, key.second); }));
 }
-
 
 TEST_F(TrayWithoutWatcher, IconMovesToAWatcherThatAppearsLater) {
   Record r;
