@@ -137,13 +137,16 @@ bool TrayIcons::Shown(Key key) const {
 }
 
 // Watchers name an item by the bus name it registered with or by its connection's unique name,
-// mostly followed by its object path.
+// mostly followed by its object path ("name/path"; GNOME's AppIndicator extension writes
+// "name@path" when it lists the unique name).
 bool TrayIcons::Listed(const StatusNotifierItem& item) const {
   for (const std::string& listed : m_listed) {
     for (const std::string* name : {&item.busName(), &m_uniqueName}) {
       if (name->empty() || listed.compare(0, name->size(), *name) != 0) continue;
       const std::string rest = listed.substr(name->size());
-      if (rest.empty() || rest == StatusNotifierItem::kPath) return true;
+      if (rest.empty() || rest == StatusNotifierItem::kPath ||
+          rest == std::string("@") + StatusNotifierItem::kPath)
+        return true;
     }
   }
   return false;
