@@ -41,6 +41,15 @@ WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)
     return procedures.Deliver(hWnd, msg, wParam, lParam);
   };
   windowSide.setPopupAnchor = [this](int x, int y) { form.SetPopupAnchor(x, y); };
+  windowSide.trayMenuItems = [this] {
+    std::vector<std::string> texts;
+    for (const std::u16string& item : menuSys.Items()) texts.push_back(linuxdesk::ToUtf8(item));
+    return texts;
+  };
+  windowSide.chooseTrayMenuItem = [this](int index) {
+    const auto item = static_cast<std::int16_t>(index);
+    relay.Raise([item](platform::FormEvents& events) { events.subMenuSys_Click(item); });
+  };
   // On X11 the token travels as the window's startup id, which compositors that issue
   // activation tokens match against the tokens they gave out.
   windowSide.useActivationToken = [this](const std::string& token) {

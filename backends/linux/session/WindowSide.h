@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/Types.h"
 
@@ -18,6 +19,12 @@ struct WindowSide {
   // Hands the window an activation token a desktop portal gave, before the core brings it to
   // the front.
   std::function<void(const std::string& token)> useActivationToken;
+  // The texts of the tray menu's items as the window's own popup menu shows them (UTF-8), for a
+  // panel that draws the menu itself.
+  std::function<std::vector<std::string>()> trayMenuItems;
+  // An item of that menu chosen in the panel's copy of it: handled as the same choice in the
+  // window's own popup menu.
+  std::function<void(int index)> chooseTrayMenuItem;
 };
 
 }  // namespace corvane::linuxdesk

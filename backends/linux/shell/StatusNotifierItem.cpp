@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <exception>
+#include <string>
 
 #include "base/Failure.h"
+#include "base/Log.h"
 #include "icons/IconSizes.h"
 
 namespace corvane::linuxdesk {
 namespace {
 
-constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kItemPath = StatusNotifierItem::kPath;
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 
 constexpr const char* kIntrospection = R"xml(
@@ -29,6 +32,7 @@ constexpr const char* kIntrospection = R"xml(
     <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
     <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -111,6 +115,12 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, Handlers handlers)
     g_object_unref(m_bus);
     throw Failure("cannot export the tray item");
   }
+  // Before the name is asked for, so that a panel that reads the item finds its menu.
+  try {
+    m_menu = std::make_unique<DBusMenu>(m_bus, kMenuPath, m_handlers.menu);
+  } catch (const std::exception& e) {
+    log::Warning("tray.menu", std::string("the tray icon has no menu for panels: ") + e.what());
+  }
   // The name request goes out before any registration on the same connection, and the bus
   // handles one connection's messages in order, so the watcher always finds the name owned.
   m_nameId =
@@ -119,12 +129,18 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, Handlers handlers)
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
+  if (m_signalTimer != 0) g_source_remove(m_signalTimer);
   g_cancellable_cancel(m_cancellable);
   g_object_unref(m_cancellable);
+  m_menu.reset();
   g_dbus_connection_unregister_object(m_bus, m_objectId);
   g_bus_unown_name(m_nameId);
   g_dbus_connection_flush(m_bus, nullptr, nullptr, nullptr);
   if (m_icon != nullptr) g_object_unref(m_icon);
+  for (auto& [pixbuf, pixmaps] : m_pixmaps) {
+    g_variant_unref(pixmaps);
+    g_object_unref(pixbuf);
+  }
   g_object_unref(m_bus);
 }
 
@@ -152,6 +168,7 @@ void StatusNotifierItem::OnRegistered(GObject* source, GAsyncResult* result, gpo
   if (reply != nullptr) {
     g_variant_unref(reply);
     item->m_registered = true;
+    if (item->m_handlers.registered) item->m_handlers.registered();
     return;
   }
   g_error_free(error);
@@ -161,8 +178,7 @@ void StatusNotifierItem::OnRegistered(GObject* source, GAsyncResult* result, gpo
 void StatusNotifierItem::SetTip(const std::string& utf8) {
   if (utf8 == m_tip) return;
   m_tip = utf8;
-  Emit("NewTitle");
-  Emit("NewToolTip");
+  Changed(kTitle | kToolTip);
 }
 
 void StatusNotifierItem::SetIcon(GdkPixbuf* pixbuf) {
@@ -170,12 +186,64 @@ void StatusNotifierItem::SetIcon(GdkPixbuf* pixbuf) {
   if (pixbuf != nullptr) g_object_ref(pixbuf);
   if (m_icon != nullptr) g_object_unref(m_icon);
   m_icon = pixbuf;
-  Emit("NewIcon");
+  Changed(kIcon);
+}
+
+void StatusNotifierItem::RefreshMenu() {
+  if (m_menu != nullptr) m_menu->Refresh();
+}
+
+int StatusNotifierItem::SignalsSent(const std::string& name) const {
+  auto it = m_signalsSent.find(name);
+  return it == m_signalsSent.end() ? 0 : it->second;
+}
+
+// The first change after a quiet gap goes out at once; later ones wait for the gap to end and
+// go out together. The properties always answer with the latest values, so the last change is
+// what the panel reads after the last signal.
+void StatusNotifierItem::Changed(unsigned changes) {
+  m_pending |= changes;
+  if (m_signalTimer != 0) return;
+  const gint64 gap = std::chrono::microseconds(kSignalGap).count();
+  const gint64 since = g_get_monotonic_time() - m_lastSignal;
+  if (m_lastSignal == 0 || since >= gap) {
+    EmitPending();
+    return;
+  }
+  const auto wait = static_cast<guint>((gap - since + 999) / 1000);
+  m_signalTimer = g_timeout_add(wait, &StatusNotifierItem::OnSignalGapOver, this);
+}
+
+gboolean StatusNotifierItem::OnSignalGapOver(gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  item->m_signalTimer = 0;
+  item->EmitPending();
+  return G_SOURCE_REMOVE;
+}
+
+void StatusNotifierItem::EmitPending() {
+  if (m_pending == 0) return;
+  if (m_pending & kTitle) Emit("NewTitle");
+  if (m_pending & kToolTip) Emit("NewToolTip");
+  if (m_pending & kIcon) Emit("NewIcon");
+  m_pending = 0;
+  m_lastSignal = g_get_monotonic_time();
 }
 
 void StatusNotifierItem::Emit(const char* signal) {
+  ++m_signalsSent[signal];
   g_dbus_connection_emit_signal(m_bus, nullptr, kItemPath, kItemInterface, signal, nullptr,
                                 nullptr);
+}
+
+GVariant* StatusNotifierItem::Pixmaps(GdkPixbuf* pixbuf) {
+  if (pixbuf == nullptr) return EmptyPixmaps();
+  auto it = m_pixmaps.find(pixbuf);
+  if (it == m_pixmaps.end())
+    it = m_pixmaps
+             .emplace(GDK_PIXBUF(g_object_ref(pixbuf)), g_variant_ref_sink(PixmapVariant(pixbuf)))
+             .first;
+  return g_variant_ref(it->second);
 }
 
 void StatusNotifierItem::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -205,11 +273,12 @@ GVariant* StatusNotifierItem::OnGetProperty(GDBusConnection*, const gchar*, cons
   if (name == "Title") return g_variant_new_string(item->m_tip.c_str());
   if (name == "Status") return g_variant_new_string("Active");
   if (name == "WindowId") return g_variant_new_int32(0);
-  if (name == "IconPixmap") return PixmapVariant(item->m_icon);
+  if (name == "IconPixmap") return item->Pixmaps(item->m_icon);
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return EmptyPixmaps();
   if (name == "ToolTip")
     return g_variant_new("(s@a(iiay)ss)", "", EmptyPixmaps(), item->m_tip.c_str(), "");
   if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+  if (name == "Menu") return g_variant_new_object_path(item->m_menu != nullptr ? kMenuPath : "/");
   // Only the application icon has a theme name; the gray and blank pictures are pixmaps only,
   // which a panel shows when the name is empty.
   if (name == "IconName") return g_variant_new_string(IconThemeName(item->m_icon).c_str());

@@ -41,12 +41,16 @@ TrayIcons::TrayIcons(GDBusConnection* bus, WindowSide& window, Icons& icons)
       m_window(window),
       m_icons(icons) {
   if (m_bus == nullptr) return;
+  if (const gchar* unique = g_dbus_connection_get_unique_name(m_bus)) m_uniqueName = unique;
   m_watcherOwner = CurrentOwner(m_bus, kWatcherName);
-  // Both StatusNotifierHostRegistered and StatusNotifierHostUnregistered.
-  m_hostSignals = g_dbus_connection_signal_subscribe(
+  // StatusNotifier{Host,Item}{Registered,Unregistered}.
+  m_watcherSignals = g_dbus_connection_signal_subscribe(
       m_bus, kWatcherName, kWatcherName, nullptr, kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-      &TrayIcons::OnHostSignal, this, nullptr);
-  if (!m_watcherOwner.empty()) AskForHost();
+      &TrayIcons::OnWatcherSignal, this, nullptr);
+  if (!m_watcherOwner.empty()) {
+    AskForHost();
+    AskForItems();
+  }
   m_watch = g_bus_watch_name_on_connection(m_bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                            &TrayIcons::OnWatcherAppeared,
                                            &TrayIcons::OnWatcherVanished, this, nullptr);
@@ -54,11 +58,12 @@ TrayIcons::TrayIcons(GDBusConnection* bus, WindowSide& window, Icons& icons)
 
 TrayIcons::~TrayIcons() {
   m_entries.clear();
-  if (m_hostQuery != nullptr) {
-    g_cancellable_cancel(m_hostQuery);
-    g_object_unref(m_hostQuery);
+  for (GCancellable* query : {m_hostQuery, m_itemsQuery}) {
+    if (query == nullptr) continue;
+    g_cancellable_cancel(query);
+    g_object_unref(query);
   }
-  if (m_hostSignals != 0) g_dbus_connection_signal_unsubscribe(m_bus, m_hostSignals);
+  if (m_watcherSignals != 0) g_dbus_connection_signal_unsubscribe(m_bus, m_watcherSignals);
   if (m_watch != 0) g_bus_unwatch_name(m_watch);
   if (m_bus != nullptr) g_object_unref(m_bus);
 }
@@ -75,6 +80,15 @@ bool TrayIcons::Add(Key key, const TrayIconState& state) {
     handlers.contextMenu = [this, key](int x, int y) {
       if (m_window.setPopupAnchor) m_window.setPopupAnchor(x, y);
       Deliver(key, WM_RBUTTONUP);
+    };
+    handlers.registered = [this] { AskForItems(); };
+    handlers.menu.texts = [this] {
+      return m_window.trayMenuItems ? m_window.trayMenuItems() : std::vector<std::string>{};
+    };
+    handlers.menu.chosen = [this](int index) {
+      // Copied: the choice may end the program and take the tray with it.
+      const auto choose = m_window.chooseTrayMenuItem;
+      if (choose) choose(index);
     };
     handlers.registrationFailed = [this, key] {
       log::Warning("tray.register",
@@ -119,7 +133,23 @@ bool TrayIcons::Shown(Key key) const {
   const Entry& entry = *it->second;
   if (entry.fallback != nullptr && entry.fallback->IsEmbedded()) return true;
   return !m_watcherOwner.empty() && m_hostRegistered && entry.item != nullptr &&
-         entry.item->IsRegistered();
+         Listed(*entry.item);
+}
+
+// Watchers name an item by the bus name it registered with or by its connection's unique name,
+// mostly followed by its object path ("name/path"; GNOME's AppIndicator extension writes
+// "name@path" when it lists the unique name).
+bool TrayIcons::Listed(const StatusNotifierItem& item) const {
+  for (const std::string& listed : m_listed) {
+    for (const std::string* name : {&item.busName(), &m_uniqueName}) {
+      if (name->empty() || listed.compare(0, name->size(), *name) != 0) continue;
+      const std::string rest = listed.substr(name->size());
+      if (rest.empty() || rest == StatusNotifierItem::kPath ||
+          rest == std::string("@") + StatusNotifierItem::kPath)
+        return true;
+    }
+  }
+  return false;
 }
 
 StatusNotifierItem* TrayIcons::ItemOf(Key key) {
@@ -162,6 +192,7 @@ void TrayIcons::Refresh(Entry& entry) {
   if (entry.item != nullptr) {
     entry.item->SetTip(entry.state.tip);
     entry.item->SetIcon(pixbuf);
+    entry.item->RefreshMenu();
   }
   if (entry.fallback != nullptr) {
     entry.fallback->SetTip(entry.state.tip);
@@ -180,7 +211,11 @@ void TrayIcons::OnWatcher(const char* owner) {
   if (now == m_watcherOwner) return;
   m_watcherOwner = now;
   m_hostRegistered = false;
-  if (!m_watcherOwner.empty()) AskForHost();
+  m_listed.clear();
+  if (!m_watcherOwner.empty()) {
+    AskForHost();
+    AskForItems();
+  }
   // A new watcher knows nothing of our items; a vanished one leaves them unseen.
   for (auto& [key, entry] : m_entries) Present(*entry, !m_watcherOwner.empty());
 }
@@ -195,15 +230,25 @@ void TrayIcons::OnWatcherVanished(GDBusConnection*, const gchar*, gpointer self)
 }
 
 void TrayIcons::AskForHost() {
-  if (m_hostQuery != nullptr) {
-    g_cancellable_cancel(m_hostQuery);
-    g_object_unref(m_hostQuery);
+  AskWatcher("IsStatusNotifierHostRegistered", m_hostQuery, &TrayIcons::OnHostAnswer);
+}
+
+void TrayIcons::AskForItems() {
+  if (m_watcherOwner.empty()) return;
+  AskWatcher("RegisteredStatusNotifierItems", m_itemsQuery, &TrayIcons::OnItemsAnswer);
+}
+
+// A newer question replaces the one under way: only the latest answer tells the present.
+void TrayIcons::AskWatcher(const char* property, GCancellable*& query, GAsyncReadyCallback done) {
+  if (query != nullptr) {
+    g_cancellable_cancel(query);
+    g_object_unref(query);
   }
-  m_hostQuery = g_cancellable_new();
-  g_dbus_connection_call(
-      m_bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
-      g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, m_hostQuery, &TrayIcons::OnHostAnswer, this);
+  query = g_cancellable_new();
+  g_dbus_connection_call(m_bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
+                         "Get", g_variant_new("(ss)", kWatcherName, property),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, query, done,
+                         this);
 }
 
 void TrayIcons::OnHostAnswer(GObject* source, GAsyncResult* result, gpointer self) {
@@ -229,12 +274,41 @@ void TrayIcons::OnHostAnswer(GObject* source, GAsyncResult* result, gpointer sel
   g_variant_unref(reply);
 }
 
-void TrayIcons::OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                             const gchar* signal, GVariant*, gpointer self) {
-  const std::string name = signal;
-  if (name != "StatusNotifierHostRegistered" && name != "StatusNotifierHostUnregistered") return;
+void TrayIcons::OnItemsAnswer(GObject* source, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    return;
+  }
   auto* tray = static_cast<TrayIcons*>(self);
-  if (!tray->m_watcherOwner.empty()) tray->AskForHost();
+  tray->m_listed.clear();
+  if (reply == nullptr) {
+    // A watcher that cannot say lists nothing we could count on.
+    g_error_free(error);
+    return;
+  }
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING_ARRAY)) {
+    GVariantIter iter;
+    g_variant_iter_init(&iter, value);
+    const gchar* name = nullptr;
+    while (g_variant_iter_next(&iter, "&s", &name)) tray->m_listed.emplace_back(name);
+  }
+  g_variant_unref(value);
+  g_variant_unref(reply);
+}
+
+void TrayIcons::OnWatcherSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                const gchar* signal, GVariant*, gpointer self) {
+  auto* tray = static_cast<TrayIcons*>(self);
+  if (tray->m_watcherOwner.empty()) return;
+  const std::string name = signal;
+  if (name == "StatusNotifierHostRegistered" || name == "StatusNotifierHostUnregistered")
+    tray->AskForHost();
+  if (name == "StatusNotifierItemRegistered" || name == "StatusNotifierItemUnregistered")
+    tray->AskForItems();
 }
 
 void TrayIcons::Deliver(Key key, Msg mouseMessage) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/Types.h"
 #include "icons/Icons.h"
@@ -41,8 +42,9 @@ class TrayIcons {
   bool Modify(Key key, const TrayIconState& state);
   bool Remove(Key key);
   const TrayIconState* Find(Key key) const;
-  // A tray shows the icon: the watcher accepted its item and a host is registered with that
-  // watcher, or an XEmbed tray docked it.
+  // A tray shows the icon: the watcher lists its item among its registered items and a host is
+  // registered with that watcher, or an XEmbed tray docked it. A watcher's answer to the
+  // registration is not enough: a host may drop an item it cannot draw and leave it unlisted.
   bool Shown(Key key) const;
 
   // What shows the icon now; for tests and diagnostics.
@@ -58,11 +60,16 @@ class TrayIcons {
   void Deliver(Key key, Msg mouseMessage);
   static void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer);
   static void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer);
-  // Whether the watcher has a host: asked again whenever a host comes or goes.
+  // Whether the watcher has a host, and which items it lists: asked again whenever a host or
+  // an item comes or goes, and after each registration.
   void AskForHost();
+  void AskForItems();
+  void AskWatcher(const char* property, GCancellable*& query, GAsyncReadyCallback done);
   static void OnHostAnswer(GObject* source, GAsyncResult* result, gpointer self);
-  static void OnHostSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                           GVariant*, gpointer self);
+  static void OnItemsAnswer(GObject* source, GAsyncResult* result, gpointer self);
+  static void OnWatcherSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                              const gchar*, GVariant*, gpointer self);
+  bool Listed(const StatusNotifierItem& item) const;
 
   GDBusConnection* m_bus;
   WindowSide& m_window;
@@ -70,8 +77,11 @@ class TrayIcons {
   guint m_watch = 0;
   std::string m_watcherOwner;  // unique name of the watcher; empty when there is none
   bool m_hostRegistered = false;
-  guint m_hostSignals = 0;
-  GCancellable* m_hostQuery = nullptr;  // the question to the watcher now under way
+  std::vector<std::string> m_listed;  // the watcher's RegisteredStatusNotifierItems
+  std::string m_uniqueName;           // this connection's, which some watchers list
+  guint m_watcherSignals = 0;
+  GCancellable* m_hostQuery = nullptr;  // the questions to the watcher now under way
+  GCancellable* m_itemsQuery = nullptr;
   std::map<Key, std::unique_ptr<Entry>> m_entries;
 };
 

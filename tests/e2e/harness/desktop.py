@@ -18,7 +18,8 @@ class Desktop(procs.Session):
     }
 
     def __init__(self, tray="sni", wm="openbox", xvfb_args=()):
-        """`tray` is "sni" (a StatusNotifierWatcher and host), "xembed" (trayer) or None;
+        """`tray` is "sni" (a StatusNotifierWatcher and host), "sni-drop" (the same host
+        listing none of the items, as one that cannot draw them), "xembed" (trayer) or None;
         `wm` one of WINDOW_MANAGERS; `xvfb_args` are added to the X server's arguments."""
         self.xvfb_args = list(xvfb_args)
         self.tray_kind = tray
@@ -45,9 +46,10 @@ class Desktop(procs.Session):
         procs.wait_until(self._wm_running, 10, "the window manager")
         self._procs.append(procs.spawn(["dunst"], env=env))
         procs.wait_until(self._dunst_running, 10, "the notification daemon")
-        if self.tray_kind == "sni":
+        if self.tray_kind in ("sni", "sni-drop"):
             from .tray import StatusNotifierHost
-            self.tray = StatusNotifierHost(env["DBUS_SESSION_BUS_ADDRESS"])
+            self.tray = StatusNotifierHost(env["DBUS_SESSION_BUS_ADDRESS"],
+                                           drops_items=self.tray_kind == "sni-drop")
         elif self.tray_kind == "xembed":
             self._procs.append(procs.spawn(
                 ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",

@@ -14,6 +14,7 @@ from .busservice import BusService  # noqa: E402
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 ITEM_IFACE = "org.kde.StatusNotifierItem"
+MENU_IFACE = "com.canonical.dbusmenu"
 
 _WATCHER_XML = """
 <node>
@@ -53,7 +54,10 @@ class StatusNotifierHost(BusService):
     bus_name = WATCHER
     what = "the tray watcher"
 
-    def __init__(self, bus_address, timeout=10):
+    def __init__(self, bus_address, timeout=10, drops_items=False):
+        """With `drops_items` the host takes every registration and lists none of the items, as
+        a panel that cannot draw them does."""
+        self.drops_items = drops_items
         self._lock = threading.Lock()
         self._items = []
         self._released = set()  # (unique name, well-known name) of every ReleaseName call seen
@@ -97,8 +101,10 @@ class StatusNotifierHost(BusService):
             item.released = lambda: self._was_released(item)
             with self._lock:
                 self._items.append(item)
-            conn.emit_signal(None, "/StatusNotifierWatcher", WATCHER, "StatusNotifierItemRegistered",
-                             GLib.Variant("(s)", (service + item_path,)))
+            if not self.drops_items:
+                conn.emit_signal(None, "/StatusNotifierWatcher", WATCHER,
+                                 "StatusNotifierItemRegistered",
+                                 GLib.Variant("(s)", (service + item_path,)))
             invocation.return_value(None)
         elif method == "RegisterStatusNotifierHost":
             invocation.return_value(None)
@@ -108,7 +114,8 @@ class StatusNotifierHost(BusService):
     def _on_get(self, conn, sender, path, iface, name):
         if name == "RegisteredStatusNotifierItems":
             with self._lock:
-                names = [i.service + i.path for i in self._items if i.gone_at is None]
+                names = [i.service + i.path for i in self._items
+                         if i.gone_at is None and not self.drops_items]
             return GLib.Variant("as", names)
         if name == "IsStatusNotifierHostRegistered":
             return GLib.Variant("b", True)
@@ -169,6 +176,24 @@ class StatusNotifierHost(BusService):
         self.bus.call_sync(item.service, item.path, ITEM_IFACE, method,
                            GLib.Variant("(ii)", (x, y)), None, Gio.DBusCallFlags.NONE, 5000,
                            None)
+
+    def menu(self, item):
+        """The item's menu as its Menu property names it: (path, [(id, label), ...])."""
+        path = self.properties(item)["Menu"]
+        reply = self.bus.call_sync(item.service, path, MENU_IFACE, "GetLayout",
+                                   GLib.Variant("(iias)", (0, -1, [])), None,
+                                   Gio.DBusCallFlags.NONE, 3000, None)
+        _, (_, _, children) = reply.unpack()
+        return path, [(child_id, props.get("label")) for child_id, props, _ in children]
+
+    def menu_event(self, item, label, event="clicked"):
+        """Sends the dbusmenu event to the menu entry labelled `label`, as a panel does when
+        that entry of its copy of the menu is chosen."""
+        path, entries = self.menu(item)
+        entry = next(i for i, text in entries if text == label)
+        self.bus.call_sync(item.service, path, MENU_IFACE, "Event",
+                           GLib.Variant("(isvu)", (entry, event, GLib.Variant("i", 0), 0)), None,
+                           Gio.DBusCallFlags.NONE, 5000, None)
 
     def call_async(self, item, method, x=0, y=0):
         """The same without waiting for the reply: a popup menu may hold the call open."""

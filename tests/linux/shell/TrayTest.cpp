@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 
 #include "TrayTestSupport.h"
@@ -19,6 +20,14 @@ using testing::Record;
 using testing::SpinUntil;
 
 constexpr std::int32_t kAllFlags = 1 | 2 | 4;
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
 
 bool NameHasOwner(const char* name) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -51,9 +60,17 @@ class TrayBase : public ::testing::Test {
     testing::RemoveTree(m_dir);
   }
   // A watcher that is its own host, as a panel is; or, with `ownHost` false, a watcher alone.
-  bool StartHost(bool ownHost = true) {
-    std::vector<std::string> argv{
-        "/usr/bin/python3", CORVANE_SNI_HOST, "serve", "--state", m_state, "--timeout", "120"};
+  // `drop` is the host's rule for items it cannot draw (sni_host.py's --drop).
+  bool StartHost(bool ownHost = true, const std::string& drop = "never") {
+    std::vector<std::string> argv{"/usr/bin/python3",
+                                  CORVANE_SNI_HOST,
+                                  "serve",
+                                  "--state",
+                                  m_state,
+                                  "--timeout",
+                                  "120",
+                                  "--drop",
+                                  drop};
     if (!ownHost) argv.push_back("--no-host");
     std::remove(m_state.c_str());
     m_host = std::make_unique<testing::Child>(argv);
@@ -78,6 +95,18 @@ class TrayBase : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"/usr/bin/python3", CORVANE_SNI_HOST});
     return testing::RunTool(args);
+  }
+  std::string Output(std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/python3", CORVANE_SNI_HOST});
+    return testing::ToolOutput(args);
+  }
+  // How many of `signal` the panel has seen; -1 before it said.
+  int SignalsSeen(const std::string& signal) {
+    std::smatch m;
+    const std::string state = testing::ReadFile(m_state);
+    return std::regex_search(state, m, std::regex("\"" + signal + "\": ([0-9]+)"))
+               ? std::stoi(m[1].str())
+               : -1;
   }
   std::int32_t Handle(std::u16string_view name) { return m_icons->Load(name).handle; }
 
@@ -237,7 +266,127 @@ TEST_F(StatusNotifierTray, AnyRecordContentIsSurvived) {
   EXPECT_TRUE(StateHas("\"Id\": \"corvane\""));
 }
 
+TEST_F(StatusNotifierTray, TheMenuIsOfferedToPanelsAndItsChoiceReachesTheWindow) {
+  m_window.menuItems = {"View", "Quit_now"};
+  ASSERT_TRUE(Notify(platform::NIM_ADD, Added()));
+  ASSERT_TRUE(StateHas("\"Menu\": \"/MenuBar\""));
+  const std::string menu = Output({"menu"});
+  EXPECT_NE(menu.find("\"entries\": [{\"enabled\": true, \"id\": 1, \"label\": \"View\", "
+                      "\"visible\": true}, {\"enabled\": true, \"id\": 2, \"label\": "
+                      "\"Quit__now\", \"visible\": true}]"),
+            std::string::npos)
+      << menu;
+  EXPECT_NE(menu.find("\"path\": \"/MenuBar\""), std::string::npos);
+
+  ASSERT_EQ(Run({"menu-event", "View"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return m_window.chosen.size() == 1; }));
+  ASSERT_EQ(Run({"menu-event", "Quit__now", "--group"}), 0);
+  ASSERT_TRUE(SpinUntil([&] { return m_window.chosen.size() == 2; }));
+  // Events other than a click choose nothing.
+  ASSERT_EQ(Run({"menu-event", "View", "--event", "hovered"}), 0);
+  testing::SpinFor(200ms);
+  EXPECT_EQ(m_window.chosen, (std::vector<int>{0, 1}));
+  // The choice is the menu's own: no tray click reaches the window.
+  EXPECT_TRUE(m_window.messages.empty());
+}
+
+// A page that changes the tip in a loop, seen by a panel that reads every property (pictures
+// included) on every signal: the signals stay a few a second and the last tip arrives.
+TEST_F(StatusNotifierTray, TipFloodsReachThePanelAsFewSignalsEndingWithTheLastTip) {
+  ASSERT_TRUE(Notify(platform::NIM_ADD, Added()));
+  ASSERT_TRUE(StateHas("\"width\": 16"));
+  StatusNotifierItem* item = m_shell->tray()->ItemOf({0x4242, 0});
+  ASSERT_NE(item, nullptr);
+  const int before = item->SignalsSent("NewToolTip");
+  struct Rate {
+    const char* name;
+    int count;
+    std::chrono::milliseconds pause;  // between two changes, the main loop running meanwhile
+  };
+  for (const Rate& rate : {Rate{"flood", 10000, 0ms}, Rate{"100/s", 300, 10ms}}) {
+    SCOPED_TRACE(rate.name);
+    const long residentBefore = ResidentKb();
+    const int sentBefore = item->SignalsSent("NewToolTip");
+    const auto started = std::chrono::steady_clock::now();
+    Record tip;
+    tip.uFlags = 4;
+    for (int i = 0; i < rate.count; ++i) {
+      tip.tip = std::string(rate.name) + " " + std::to_string(i);
+      ASSERT_TRUE(Notify(platform::NIM_MODIFY, tip));
+      if (rate.pause > 0ms) {
+        testing::SpinFor(rate.pause);
+      } else if (i % 100 == 0) {
+        g_main_context_iteration(nullptr, FALSE);
+      }
+    }
+    const std::string last = "\"Title\": \"" + tip.tip + "\"";
+    ASSERT_TRUE(StateHas(last));
+    const auto took = std::chrono::steady_clock::now() - started;
+    const auto gaps = took / 250ms;  // four a second at most
+    const int sent = item->SignalsSent("NewToolTip") - sentBefore;
+    EXPECT_GE(sent, 1);
+    EXPECT_LE(sent, gaps + 2) << "in " << took / 1ms << " ms";
+    // Nothing is left over to change the tip later.
+    testing::SpinFor(2 * StatusNotifierItem::kSignalGap);
+    EXPECT_EQ(item->SignalsSent("NewToolTip") - sentBefore, sent);
+    EXPECT_NE(testing::ReadFile(m_state).find(last), std::string::npos);
+    // Answering a signal per change grew this process by about 1 GB over the flood; what the
+    // signals cost now is lost in the noise of a few MB.
+    EXPECT_LT(ResidentKb() - residentBefore, 16 * 1024);
+  }
+  EXPECT_TRUE(
+      SpinUntil([&] { return SignalsSeen("NewToolTip") == item->SignalsSent("NewToolTip"); }));
+  EXPECT_GT(item->SignalsSent("NewToolTip"), before);
+  // A tip change sends no picture: the icon signal went once, with the icon.
+  EXPECT_EQ(item->SignalsSent("NewIcon"), 1);
+}
+
 class TrayWithoutWatcher : public TrayBase {};
+
+// Whether a tray shows the icon is what the host says it lists, not whether it answered the
+// registration: GNOME's AppIndicator extension answers and then drops an item without a menu.
+TEST_F(TrayWithoutWatcher, TheIconCountsAsShownOnlyWhenTheHostListsIt) {
+  struct Host {
+    const char* drop;
+    bool shown;
+  };
+  const TrayIcons::Key key{0x4242, 0};
+  for (const Host& host :
+       {Host{"never", true}, Host{"without-menu", true}, Host{"always", false}}) {
+    SCOPED_TRACE(host.drop);
+    ASSERT_TRUE(StartHost(true, host.drop));
+    Record r;
+    r.uFlags = kAllFlags;
+    r.hIcon = Handle(u"1");
+    r.tip = "Listed?";
+    ASSERT_TRUE(Notify(platform::NIM_ADD, r));
+    if (host.shown) {
+      EXPECT_TRUE(SpinUntil([&] { return m_shell->TrayIconShown(key.first, key.second); }));
+      EXPECT_TRUE(StateHas("\"Title\": \"Listed?\""));
+    } else {
+      ASSERT_TRUE(StateHas("\"dropped\": 1"));
+      testing::SpinFor(500ms);
+      EXPECT_FALSE(m_shell->TrayIconShown(key.first, key.second));
+      EXPECT_TRUE(m_shell->tray()->ItemOf(key)->IsRegistered());  // answered all the same
+    }
+    ASSERT_TRUE(Notify(platform::NIM_DELETE, r));
+    m_host.reset();
+    ASSERT_TRUE(SpinUntil([] { return !NameHasOwner("org.kde.StatusNotifierWatcher"); }));
+  }
+}
+
+TEST_F(TrayWithoutWatcher, AnItemTheWatcherDropsLaterIsNoLongerShown) {
+  const TrayIcons::Key key{0x4242, 0};
+  ASSERT_TRUE(StartHost());
+  Record r;
+  r.uFlags = kAllFlags;
+  r.hIcon = Handle(u"1");
+  ASSERT_TRUE(Notify(platform::NIM_ADD, r));
+  ASSERT_TRUE(SpinUntil([&] { return m_shell->TrayIconShown(key.first, key.second); }));
+  // The host forgets the item, as a panel that restarts its tray does.
+  ASSERT_EQ(Run({"forget"}), 0);
+  EXPECT_TRUE(SpinUntil([&] { return !m_shell->TrayIconShown(key.first, key.second); }));
+}
 
 TEST_F(TrayWithoutWatcher, IconMovesToAWatcherThatAppearsLater) {
   Record r;

@@ -50,6 +50,8 @@ struct Delivered {
 struct RecordingWindow {
   std::vector<Delivered> messages;
   int anchorX = -1, anchorY = -1;
+  std::vector<std::string> menuItems{"View", "Quit"};
+  std::vector<int> chosen;  // tray menu items chosen, by index
   WindowSide side{[this](Handle h, Msg m, WParam w, LParam l) -> LResult {
                     messages.push_back({h, m, w, l, anchorX, anchorY});
                     return 0;
@@ -58,7 +60,8 @@ struct RecordingWindow {
                     anchorX = x;
                     anchorY = y;
                   },
-                  nullptr};
+                  nullptr, [this] { return menuItems; },
+                  [this](int index) { chosen.push_back(index); }};
 };
 
 }  // namespace corvane::linuxdesk::testing
