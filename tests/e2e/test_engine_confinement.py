@@ -132,7 +132,8 @@ class EngineConfinement(E2ECase):
         folder = wrapped_shell_dir(self, (
             f"exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME={home} "
             f"XDG_DATA_HOME={home}/data XDG_CACHE_HOME={home}/cache XDG_CONFIG_HOME={home}/config "
-            f"XDG_RUNTIME_DIR={home} CORVANE_LOG=info \"$REAL\" \"$@\""))
+            f"XDG_CONFIG_DIRS={home}/config-dirs XDG_RUNTIME_DIR={home} CORVANE_LOG=info "
+            "\"$REAL\" \"$@\""))
         shell = start_wrapped(self, folder)
         if WITHOUT_SANDBOX in shell.log_tail(100000):
             self.skipTest("the sandbox cannot start on this machine: " + shell.log_tail(400))

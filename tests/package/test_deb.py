@@ -3,7 +3,9 @@ to object to, dpkg keeps the administrator's autostart entry until the package i
 program is hardened as Debian's own are, and the program unpacked from it into a temporary
 root (never the machine's own folders) starts on a private desktop against the demo console,
 shows its tray item with the theme's icon name and every icon size, reports a missing
-remote-assistance program in its log and quits."""
+remote-assistance program in its log and quits, and reads the administrator's settings file: the
+settings cases of the end-to-end tests (tests/e2e/test_settings.py), single sign-on included,
+run against it."""
 
 import json
 import os
@@ -23,6 +25,7 @@ os.environ["CORVANE_BIN_DIR"] = os.path.join(ROOT, "usr", "bin")
 
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+import test_settings  # noqa: E402
 from harness import procs, wmrequest  # noqa: E402
 from harness.case import E2ECase, main  # noqa: E402
 from harness.x11 import Window, windows_of  # noqa: E402
@@ -220,6 +223,18 @@ class DemoConsole(E2ECase):
         procs.wait_until(lambda: not procs.alive(proc), 15, "the shell to end")
         self.assertEqual(0, proc.wait(5))
         procs.wait_until(lambda: self.desktop.tray.live_item() is None, 5, "the tray item gone")
+
+
+class InstalledSettings(test_settings.Settings):
+    """The settings files' cases with the unpacked program (the harness starts it, above): its
+    report of the system and the user's file, and a console signed in on the system file's
+    address that is obeyed from another origin only when the system file trusts it."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The cases pass with the build's program too: make sure it is the package's they run.
+        assert test_settings.BIN_DIR == os.environ["CORVANE_BIN_DIR"], test_settings.BIN_DIR
 
 
 def read(path):

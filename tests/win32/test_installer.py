@@ -1,7 +1,8 @@
 """The Windows installer as an administrator uses it: CPack and makensis build it, it installs
-silently under Wine (/S) into a Wine prefix of the test's own, its Start-menu shortcut starts the
-installed shell with its window (class "Client") and its icon in a real XEmbed tray, and the
-silent removal the programs list offers takes everything away again."""
+silently under Wine (/S) into a Wine prefix of the test's own, writing no settings (the installed
+shell reports its built-in ones), its Start-menu shortcut starts the installed shell with its
+window (class "Client") and its icon in a real XEmbed tray, and the silent removal the programs
+list offers takes everything away again."""
 
 import glob
 import os
@@ -9,7 +10,7 @@ import re
 import subprocess
 import unittest
 
-from wineprefix import UNINSTALL, WINE, PrefixCase, procs, skip_without
+from wineprefix import UNINSTALL, WINE, PrefixCase, built_in_console_url, procs, skip_without
 
 FOLDER = r"C:\Corvane"
 ENTRY = UNINSTALL.replace("HKLM", "HKEY_LOCAL_MACHINE") + r"\Corvane"
@@ -47,6 +48,10 @@ class Installer(PrefixCase):
         version = self.run_installed(FOLDER + r"\corvane.exe", "--version")
         self.assertEqual((0, "corvane " + os.environ.get("CORVANE_VERSION", "1.0.0.7")),
                          (version.returncode, version.stdout.strip()))
+        settings = self.settings_of(FOLDER + r"\corvane.exe")
+        self.assertEqual((built_in_console_url(), "built in"), settings["ConsoleUrl"])
+        self.assertEqual((os.environ.get("CORVANE_TRUSTED_ORIGINS", ""), "built in"),
+                         settings["TrustedOrigins"])
 
         entry = self.registry(ENTRY)[ENTRY]
         self.assertEqual(("REG_SZ", f'"{FOLDER}\\Uninstall.exe" /S'), entry["QuietUninstallString"])

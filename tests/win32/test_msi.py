@@ -1,7 +1,8 @@
 """The Windows Installer package as an IT department deploys it, under Wine in a prefix of the
 test's own: msiexec installs it silently with the console address and trusted origins as
-properties, its Start-menu shortcut starts the shell, a newer package replaces it in place, and
-the silent removal leaves nothing of ours.
+properties, which the installed shell's `--settings` reports as the policy's, its Start-menu
+shortcut starts the shell, a newer package replaces it in place and keeps them, and the silent
+removal leaves nothing of ours.
 
 Run by CTest with the arguments of cmake/BuildMsi.cmake (-D...), with which the test builds two
 packages: the build's version and one just before it (the same first three numbers when the
@@ -14,7 +15,7 @@ import subprocess
 import sys
 import unittest
 
-from wineprefix import WINE, PrefixCase, skip_without
+from wineprefix import WINE, PrefixCase, built_in_console_url, skip_without
 
 BUILD_ARGS = [arg for arg in sys.argv[1:] if arg.startswith("-D")]
 sys.argv[1:] = [arg for arg in sys.argv[1:] if not arg.startswith("-D")]
@@ -23,6 +24,8 @@ POLICY = r"HKLM\SOFTWARE\Policies\Corvane"
 PROGRAM = r"C:\Program Files\Corvane\corvane.exe"
 CONSOLE_URL = "http://127.0.0.1:1/x"
 ORIGINS = "https://sso.example https://cdn.example:8443"
+# What the installed shell reports when the package was given both properties.
+FROM_POLICY = {"ConsoleUrl": (CONSOLE_URL, "policy"), "TrustedOrigins": (ORIGINS, "policy")}
 
 
 def older(version):
@@ -69,6 +72,11 @@ class MsiCase(PrefixCase):
 
     def policy(self):
         return self.registry(POLICY).get(POLICY.replace("HKLM", "HKEY_LOCAL_MACHINE"), {})
+
+    def settings(self):
+        """The installed shell's ConsoleUrl and TrustedOrigins as its report gives them."""
+        found = self.settings_of(PROGRAM)
+        return {key: found[key] for key in ("ConsoleUrl", "TrustedOrigins")}
 
     def installed_digest(self):
         return digest(self.drive("Program Files", "Corvane", "corvane.exe"))
@@ -119,6 +127,7 @@ class Upgrade(MsiCase):
                           "TrustedOrigins": ("REG_SZ", ORIGINS)}, self.policy())
         entry = self.only_entry()
         self.assertEqual(older(self.version), entry["DisplayVersion"][1])
+        self.assertEqual(FROM_POLICY, self.settings())
 
         self.start_from_shortcut(self.shortcut())
         self.assertTrue(self.window_appears(), "no window of the class Client with its caption")
@@ -135,23 +144,31 @@ class Upgrade(MsiCase):
                          (version.returncode, version.stdout.strip()))
         self.assertEqual({"ConsoleUrl": ("REG_SZ", CONSOLE_URL),
                           "TrustedOrigins": ("REG_SZ", ORIGINS)}, self.policy())
+        self.assertEqual(FROM_POLICY, self.settings())
         self.start_from_shortcut(self.shortcut())
         self.assertTrue(self.window_appears(), "the upgraded shortcut started no shell")
         self.stop_shell()
 
         self.msiexec("/x", self.new)
         self.assert_nothing_left()
+        self.assertNotEqual(0, self.run_installed(PROGRAM, "--version").returncode,
+                            "the removed shell still runs")
 
 
 class Properties(MsiCase):
     def test_writes_only_the_values_given(self):
         self.msiexec("/i", self.new, "TRUSTEDORIGINS=https://sso.example")
         self.assertEqual({"TrustedOrigins": ("REG_SZ", "https://sso.example")}, self.policy())
+        self.assertEqual({"ConsoleUrl": (built_in_console_url(), "built in"),
+                          "TrustedOrigins": ("https://sso.example", "policy")}, self.settings())
         self.msiexec("/x", self.new)
         self.assert_nothing_left()
 
         self.msiexec("/i", self.new)
         self.assertEqual({}, self.registry(POLICY))
+        self.assertEqual({"ConsoleUrl": (built_in_console_url(), "built in"),
+                          "TrustedOrigins": (os.environ.get("CORVANE_TRUSTED_ORIGINS", ""),
+                                             "built in")}, self.settings())
         self.msiexec("/x", self.new)
         self.assert_nothing_left()
 

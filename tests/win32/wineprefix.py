@@ -136,3 +136,22 @@ class PrefixCase(unittest.TestCase):
         """Runs the installed shell (a Windows path) with arguments to its end, e.g.
         run_installed(program, "--settings"); the finished run, its output as text."""
         return self.wine([WINE, program, *args], timeout=timeout)
+
+    def settings_of(self, program):
+        """What the installed shell's `--settings` reports: {key: (value, source)}."""
+        done = self.run_installed(program, "--settings")
+        self.assertEqual(0, done.returncode, done.stdout + done.stderr)
+        lines = done.stdout.splitlines()
+        found = {}
+        for line in lines:
+            setting = re.fullmatch(r'(\w+) = "(.*)" \((.*)\)', line.strip())
+            self.assertIsNotNone(setting, f"not a line of the report: {line!r}")
+            found[setting[1]] = (setting[2], setting[3])
+        self.assertEqual(["ConsoleUrl", "TrustedOrigins", "LogLevel"], list(found), lines)
+        return found
+
+
+def built_in_console_url():
+    """The console address the build compiled in."""
+    return "http://" + os.environ.get("CORVANE_CONSOLE_HOST", "console.corvane.example") + \
+        "/login.php"

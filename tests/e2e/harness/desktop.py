@@ -57,8 +57,8 @@ class Desktop(procs.Session):
             procs.wait_until(self._tray_window, 10, "the XEmbed tray")
 
     def _private_env(self):
-        """The environment of a session of its own: a home, runtime and settings of this
-        desktop only."""
+        """The environment of a session of its own: a home, runtime and settings (the user's and
+        the system's) of this desktop only."""
         runtime = os.path.join(self.home, "run")
         os.makedirs(runtime, mode=0o700)
         return {
@@ -67,6 +67,7 @@ class Desktop(procs.Session):
             "HOME": self.home,
             "XDG_RUNTIME_DIR": runtime,
             "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CONFIG_DIRS": self.config_dirs(),
             "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
             "XDG_DATA_HOME": os.path.join(self.home, "data"),
             "GSETTINGS_BACKEND": "memory",

@@ -184,6 +184,19 @@ class Session:
         self.env = None
         self._procs = []
 
+    def config_dirs(self):
+        """A private XDG_CONFIG_DIRS: the machine's /etc/xdg as the desktop's programs know it
+        (the window manager's, the notification daemon's settings), without the shell's own
+        folder, so that a machine's /etc/xdg/corvane/corvane.conf changes no test."""
+        folder = os.path.join(self.home, "config-dirs")
+        if not os.path.isdir(folder):
+            os.makedirs(folder)
+            system = "/etc/xdg"
+            for name in sorted(os.listdir(system)) if os.path.isdir(system) else []:
+                if name != "corvane":
+                    os.symlink(os.path.join(system, name), os.path.join(folder, name))
+        return folder
+
     def stop(self):
         for proc in reversed(self._procs):
             stop(proc, grace=2.0)

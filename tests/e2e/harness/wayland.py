@@ -152,6 +152,7 @@ class Compositor(procs.Session):
             "HOME": self.home,
             "XDG_RUNTIME_DIR": self.runtime,
             "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CONFIG_DIRS": self.config_dirs(),
             "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
             "XDG_DATA_HOME": os.path.join(self.home, "data"),
             "XDG_SESSION_TYPE": "wayland",
