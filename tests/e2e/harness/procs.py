@@ -21,9 +21,10 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-# The sanitizer builds' settings (halt on the first report, with its stack) hold in the private
+# The sanitizer builds' settings (halt on the first report, with its stack; the leak check's
+# suppressions; GLib's slices from malloc, so that the leak check sees them) hold in the private
 # sessions too, whose environments are built afresh.
-_PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+_PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "G_SLICE")
 
 
 def passed_on_env():
