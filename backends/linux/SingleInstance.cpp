@@ -29,16 +29,6 @@ GDBusInterfaceInfo* InterfaceInfo() {
   return node != nullptr ? node->interfaces[0] : nullptr;
 }
 
-bool CallOk(GVariant* reply, GError* error, guint32* answer = nullptr) {
-  if (reply == nullptr) {
-    if (error != nullptr) g_error_free(error);
-    return false;
-  }
-  if (answer != nullptr) g_variant_get(reply, "(u)", answer);
-  g_variant_unref(reply);
-  return true;
-}
-
 }  // namespace
 
 std::string SingleInstance::BusName(std::string_view displayName) {
@@ -62,27 +52,26 @@ SingleInstance::SingleInstance(std::string_view displayName) {
     m_objectId =
         g_dbus_connection_register_object(m_bus, kPath, info, &vtable, this, nullptr, nullptr);
   const std::string name = BusName(displayName);
-  GError* error = nullptr;
-  guint32 answer = 0;
-  GVariant* reply = g_dbus_connection_call_sync(
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
       m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
       g_variant_new("(su)", name.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-  if (!CallOk(reply, error, &answer)) {
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  if (reply == nullptr) {
     log::Warning("single-instance", "the session bus refused the shell's name: not checked");
     return;
   }
+  guint32 answer = 0;
+  g_variant_get(reply, "(u)", &answer);
   if (answer == kPrimaryOwner || answer == kAlreadyOwner) {
     m_outcome = Outcome::First;
     log::Once(log::Level::Info, "single-instance", "first shell on this display: " + name);
     return;
   }
 
-  error = nullptr;
-  reply = g_dbus_connection_call_sync(m_bus, name.c_str(), kPath, kInterface, "Activate", nullptr,
-                                      nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kActivateTimeoutMs,
-                                      nullptr, &error);
-  if (CallOk(reply, error)) {
+  g_autoptr(GVariant) activated = g_dbus_connection_call_sync(
+      m_bus, name.c_str(), kPath, kInterface, "Activate", nullptr, nullptr,
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kActivateTimeoutMs, nullptr, nullptr);
+  if (activated != nullptr) {
     m_outcome = Outcome::HandedOver;
     std::fputs("corvane: already running on this display; its window is brought to the front\n",
                stderr);

@@ -10,8 +10,10 @@ namespace corvane::linuxwin {
 using backend::ToPixels;
 
 void NameProgram() {
+  // GDK names the class after the program, capitalised ("Corvane"), when it starts. A
+  // gdk_set_program_class here would be lost: GDK 3 overwrites the class then, without freeing
+  // the string it was given.
   g_set_prgname("corvane");
-  gdk_set_program_class("Corvane");
 }
 
 WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)

@@ -30,7 +30,7 @@ struct StartInfo {
   std::string numericLocale;   // LC_ALL / LC_NUMERIC / LANG
 };
 
-// Names the program for the desktop (WM_CLASS "corvane", "Corvane"); before any window exists.
+// Names the program for the desktop (WM_CLASS "corvane", "Corvane"); before GTK starts.
 void NameProgram();
 
 struct WindowBackend {

@@ -37,15 +37,13 @@ struct ScriptCall {
 void OnScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<std::shared_ptr<ScriptCall>> call(
       static_cast<std::shared_ptr<ScriptCall>*>(data));
-  GError* error = nullptr;
-  JSCValue* value =
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
   // A script that ran but left a value the engine cannot hand over (a promise, a DOM node) has
   // still run; its value is discarded anyway.
   (*call)->failed = value == nullptr && !g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR,
                                                          WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
-  if (value != nullptr) g_object_unref(value);
-  if (error != nullptr) g_error_free(error);
   (*call)->done = true;
 }
 

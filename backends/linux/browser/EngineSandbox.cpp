@@ -47,21 +47,19 @@ std::string SandboxUnavailableReason() {
   const char* argv[] = {
       kBubblewrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--proc", "/proc",
       "--dev",     "/dev",          "/bin/true",         nullptr};
-  gchar* errors = nullptr;
+  g_autofree gchar* errors = nullptr;
   gint status = 0;
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   const gboolean ran =
       g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
                    nullptr, nullptr, &errors, &status, &error);
   std::string reason;
   if (!ran) {
     reason = std::string("bubblewrap did not run: ") + error->message;
-    g_error_free(error);
   } else if (!g_spawn_check_wait_status(status, nullptr)) {
     reason = std::string("bubblewrap cannot make namespaces here: ") +
-             g_strchomp(errors != nullptr ? errors : g_strdup(""));
+             (errors != nullptr ? g_strchomp(errors) : "");
   }
-  g_free(errors);
   return reason;
 }
 

@@ -10,10 +10,8 @@ namespace corvane::linuxwin {
 namespace {
 
 std::string SchemeOf(const std::string& address) {
-  char* scheme = g_uri_parse_scheme(address.c_str());
-  std::string text = scheme ? scheme : "(none)";
-  g_free(scheme);
-  return text;
+  g_autofree char* scheme = g_uri_parse_scheme(address.c_str());
+  return scheme ? scheme : "(none)";
 }
 
 }  // namespace
@@ -25,7 +23,7 @@ void OpenInDefaultProgram(const std::string& address) {
                                            "\"; only http, https and mailto addresses are opened");
     return;
   }
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
     log::Error("browser.default-program",
                "no default program opened a " + SchemeOf(address) +
@@ -34,7 +32,6 @@ void OpenInDefaultProgram(const std::string& address) {
     log::Debug("browser.default-program",
                "a " + SchemeOf(address) + " address went to the default program");
   }
-  if (error) g_error_free(error);
 }
 
 }  // namespace corvane::linuxwin

@@ -31,23 +31,16 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 }
 
 GdkPixbuf* DecodeIco(std::span<const unsigned char> bytes) {
-  GError* error = nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("ico", &error);
-  if (loader == nullptr) {
-    g_clear_error(&error);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("ico", &error);
+  if (loader == nullptr) return nullptr;
+  if (!gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error) ||
+      !gdk_pixbuf_loader_close(loader, &error)) {
+    gdk_pixbuf_loader_close(loader, nullptr);
     return nullptr;
   }
-  GdkPixbuf* pixbuf = nullptr;
-  if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error) &&
-      gdk_pixbuf_loader_close(loader, &error)) {
-    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf != nullptr) g_object_ref(pixbuf);
-  } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
-  }
-  g_clear_error(&error);
-  g_object_unref(loader);
-  return pixbuf;
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+  return pixbuf != nullptr ? GDK_PIXBUF(g_object_ref(pixbuf)) : nullptr;
 }
 
 std::uint32_t Le(std::span<const unsigned char> bytes, std::size_t at, std::size_t size) {

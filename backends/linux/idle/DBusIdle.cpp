@@ -25,8 +25,8 @@ class DBusIdle final : public IdleReader {
   // Also the probe: a service that owns the name but refuses the call (KDE's screen saver on
   // Wayland answers NotSupported) does not count as offered.
   std::optional<std::uint32_t> Call(bool logFailure) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
         m_bus, m_method.name, m_method.path, m_method.interface, m_method.member, nullptr,
         G_VARIANT_TYPE(m_method.reply), G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr,
         &error);
@@ -34,7 +34,6 @@ class DBusIdle final : public IdleReader {
       if (logFailure) {
         log::Warning("idle.read", std::string(m_method.member) + " failed: " + error->message);
       }
-      g_error_free(error);
       return std::nullopt;
     }
     std::uint64_t value = 0;
@@ -45,7 +44,6 @@ class DBusIdle final : public IdleReader {
       g_variant_get(reply, "(u)", &small);
       value = small;
     }
-    g_variant_unref(reply);
     // The idle tick's count is 32 bits of milliseconds; longer idle times saturate.
     const std::uint64_t ms = value * m_method.scale;
     return static_cast<std::uint32_t>(ms < 0xFFFFFFFFULL ? ms : 0xFFFFFFFFULL);

@@ -22,14 +22,12 @@ bool IsLowSurrogate(char16_t c) {
 
 std::u16string LowerValidRun(std::u16string_view run) {
   if (run.empty()) return {};
-  gchar* utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(run.data()),
-                                static_cast<glong>(run.size()), nullptr, nullptr, nullptr);
+  g_autofree gchar* utf8 =
+      g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(run.data()),
+                      static_cast<glong>(run.size()), nullptr, nullptr, nullptr);
   if (utf8 == nullptr) return std::u16string(run);
-  gchar* lower = g_utf8_strdown(utf8, -1);
-  std::u16string result = linuxdesk::FromUtf8(static_cast<const char*>(lower));
-  g_free(lower);
-  g_free(utf8);
-  return result;
+  g_autofree gchar* lower = g_utf8_strdown(utf8, -1);
+  return linuxdesk::FromUtf8(static_cast<const char*>(lower));
 }
 
 }  // namespace

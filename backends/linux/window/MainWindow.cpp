@@ -116,10 +116,9 @@ void MainWindow::SetIcon(IconPicture icon) {
   GdkPixbuf* image = m_icons.Pixbuf(icon.handle);
   if (image == nullptr) throw Failure("not a loaded picture");
   // Every size of the picture, so that the window manager and taskbar pick one that fits.
-  GList* sizes = nullptr;
+  g_autoptr(GList) sizes = nullptr;
   for (GdkPixbuf* size : linuxdesk::IconSizes(image)) sizes = g_list_append(sizes, size);
   gtk_window_set_icon_list(GTK_WINDOW(&Alive()), sizes);
-  g_list_free(sizes);
   m_icon = icon;
 }
 

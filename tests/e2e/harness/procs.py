@@ -30,9 +30,10 @@ def die_with_parent():
     return tie
 
 
-# The sanitizer builds' settings (halt on the first report, with its stack) hold in the private
+# The sanitizer builds' settings (halt on the first report, with its stack; the leak check's
+# suppressions; GLib's slices from malloc, so that the leak check sees them) hold in the private
 # sessions too, whose environments are built afresh.
-_PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+_PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "G_SLICE")
 
 
 def passed_on_env():

@@ -108,6 +108,8 @@ TEST_F(MainWindowTest, TheCloseButtonAsksTheUnloadHandlerWhichMayKeepTheWindow) 
   EXPECT_FALSE(backend->form.Loaded());
   EXPECT_TRUE(backend->app.Forms().empty());
   EXPECT_THROW(backend->form.hWnd(), Failure);
+  // Refused after the icon's sizes are gathered; the asan build sees that nothing is left behind.
+  EXPECT_THROW(backend->form.SetIcon(backend->form.Icon()), Failure);
 }
 
 TEST_F(MainWindowTest, UnloadFromInsideABrowserHandlerDestroysOnlyAfterItReturns) {
