@@ -358,8 +358,13 @@ void XEmbedIcon::Impl::Paint() {
           std::min(static_cast<double>(width) / pw, static_cast<double>(height) / ph);
       cairo_translate(cr, (width - pw * scale) / 2, (height - ph * scale) / 2);
       cairo_scale(cr, scale, scale);
-      gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
+      // An image surface of our own rather than gdk_cairo_set_source_pixbuf: the similar image
+      // that one makes on an X surface leaves cairo's shared-memory bookkeeping behind when
+      // the X connection closes.
+      cairo_surface_t* image = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
+      cairo_set_source_surface(cr, image, 0, 0);
       cairo_paint(cr);
+      cairo_surface_destroy(image);
     }
   }
   cairo_destroy(cr);
