@@ -1,5 +1,8 @@
 #include "browser/ConsoleFeatures.h"
 
+#include <optional>
+#include <string_view>
+
 #include "base/Log.h"
 #include "browser/ContextMenuRules.h"
 #include "browser/SpellingLanguages.h"
@@ -23,6 +26,17 @@ bridge::Permission PermissionOf(WebKitPermissionRequest* request) {
   return Permission::Other;
 }
 
+// The Permissions API's names of what the rule decides; others are left to the engine.
+std::optional<bridge::Permission> PermissionNamed(std::string_view name) {
+  using bridge::Permission;
+  if (name == "notifications") return Permission::Notifications;
+  if (name == "microphone") return Permission::Microphone;
+  if (name == "camera") return Permission::Camera;
+  if (name == "geolocation") return Permission::Geolocation;
+  if (name == "clipboard-read" || name == "clipboard-write") return Permission::Clipboard;
+  return std::nullopt;
+}
+
 std::string DocumentAddress(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
   return uri != nullptr ? uri : "";
@@ -40,6 +54,8 @@ ConsoleFeatures::ConsoleFeatures(WebKitWebView* view, WebKitWebContext* context)
     : m_view(view), m_context(context) {
   g_signal_connect(m_view, "permission-request", G_CALLBACK(&ConsoleFeatures::OnPermissionRequest),
                    this);
+  g_signal_connect(m_view, "query-permission-state",
+                   G_CALLBACK(&ConsoleFeatures::OnQueryPermissionState), this);
   g_signal_connect(m_view, "show-notification", G_CALLBACK(&ConsoleFeatures::OnShowNotification),
                    this);
   g_signal_connect(m_view, "context-menu", G_CALLBACK(&ConsoleFeatures::OnContextMenu), this);
@@ -86,6 +102,24 @@ gboolean ConsoleFeatures::OnPermissionRequest(WebKitWebView*, WebKitPermissionRe
   return TRUE;
 }
 
+gboolean ConsoleFeatures::OnQueryPermissionState(WebKitWebView*, WebKitPermissionStateQuery* query,
+                                                 gpointer self) {
+  // What navigator.permissions.query() reads when the web process does not know already (a
+  // new one after a change of origin): the answer a request would get. The engine shows a
+  // refusal of the camera, microphone and location to the page as "prompt".
+  const std::optional<bridge::Permission> permission =
+      PermissionNamed(webkit_permission_state_query_get_name(query));
+  if (!permission) return FALSE;
+  char* origin =
+      webkit_security_origin_to_string(webkit_permission_state_query_get_security_origin(query));
+  const bool granted = static_cast<ConsoleFeatures*>(self)->m_rule.Decide(
+      *permission, linuxdesk::FromUtf8(origin != nullptr ? origin : ""));
+  g_free(origin);
+  webkit_permission_state_query_finish(
+      query, granted ? WEBKIT_PERMISSION_STATE_GRANTED : WEBKIT_PERMISSION_STATE_DENIED);
+  return TRUE;
+}
+
 void ConsoleFeatures::OnInitializeNotificationPermissions(WebKitWebContext* context,
                                                           gpointer self) {
   // So that Notification.permission reads "granted" on the console from the start, without a
@@ -98,6 +132,8 @@ void ConsoleFeatures::OnInitializeNotificationPermissions(WebKitWebContext* cont
     allowed = g_list_prepend(allowed,
                              webkit_security_origin_new_for_uri(linuxdesk::ToUtf8(origin).c_str()));
   }
+  log::Debug("browser.notification", "the notification permission is given to " +
+                                         std::to_string(g_list_length(allowed)) + " origins");
   webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
   g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(&webkit_security_origin_unref));
 }
@@ -119,7 +155,8 @@ gboolean ConsoleFeatures::OnShowNotification(WebKitWebView*, WebKitNotification*
 gboolean ConsoleFeatures::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                                         WebKitHitTestResult*, gpointer) {
   const std::string kept = KeepConsoleItems(menu);
-  log::Debug("browser.context-menu", "the context menu holds: " + kept);
+  // One kind per menu: the log holds back close lines of one kind, not different menus.
+  log::Debug("browser.context-menu." + kept, "the context menu holds: " + kept);
   // Nothing left to show: no empty menu.
   return webkit_context_menu_get_n_items(menu) == 0;
 }
@@ -130,7 +167,12 @@ void ConsoleFeatures::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, 
   // got into it anyway (a link the before-navigate event let through) is muted before its
   // scripts run, so that nothing it starts is heard.
   const bool console = static_cast<ConsoleFeatures*>(self)->Allows(bridge::Permission::Autoplay);
-  if (webkit_web_view_get_is_muted(view) == console) webkit_web_view_set_is_muted(view, !console);
+  if (webkit_web_view_get_is_muted(view) != console) return;
+  webkit_web_view_set_is_muted(view, !console);
+  if (console)
+    log::Debug("browser.autoplay.heard", "the console's sounds are heard again");
+  else
+    log::Debug("browser.autoplay.muted", "a page that is not the console is muted");
 }
 
 }  // namespace corvane::linuxwin

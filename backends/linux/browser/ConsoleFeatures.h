@@ -41,6 +41,8 @@ class ConsoleFeatures {
 
   static gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
                                       gpointer self);
+  static gboolean OnQueryPermissionState(WebKitWebView*, WebKitPermissionStateQuery* query,
+                                         gpointer self);
   static gboolean OnShowNotification(WebKitWebView*, WebKitNotification* notification,
                                      gpointer self);
   static void OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer self);
