@@ -147,6 +147,10 @@ class Features(E2ECase):
                                 what="the page's onclick")
         wait_until(self.shell.window.is_active, 10, "the shell in front")
         self.assertIn(("New chat", "Alice is waiting"), self.desktop.notifications())
+        # Under the shell's name and desktop entry, not the engine's.
+        history = json.loads(self.desktop.x(["dunstctl", "history"]))["data"][0]
+        shown = [n for n in history if n["summary"]["data"] == "New chat"]
+        self.assertEqual("Corvane", shown[0]["appname"]["data"])
         del other
 
     def test_a_notification_closed_on_the_desktop_tells_the_page(self):
@@ -159,6 +163,16 @@ class Features(E2ECase):
         self.desktop.x(["dunstctl", "close"])
         self.server.wait_report(lambda r: r.fn == "notification-closed", 10, after=mark,
                                 what="the page's onclose")
+
+    def test_a_notification_the_page_closes_leaves_the_desktop(self):
+        mark = len(self.server.reports)
+        self.server.run_in_page("notify('Chat taken', 'by Carol');")
+        self.server.wait_report(lambda r: r.fn == "notification-shown", 10, after=mark,
+                                what="the notification shown")
+        displayed = lambda: self.desktop.x(["dunstctl", "count", "displayed"]).strip()
+        wait_until(lambda: displayed() == "1", 5, "the notification on screen")
+        self.server.run_in_page("window.lastNotification.close();")
+        wait_until(lambda: displayed() == "0", 5, "the notification withdrawn")
 
     # -- the context menu and spelling --
 

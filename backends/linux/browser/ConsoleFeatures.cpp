@@ -52,6 +52,15 @@ WebKitWebsitePolicies* ConsoleFeatures::NewWebsitePolicies() {
 
 ConsoleFeatures::ConsoleFeatures(WebKitWebView* view, WebKitWebContext* context)
     : m_view(view), m_context(context) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) {
+    log::Warning("browser.notification.bus",
+                 std::string("the console's notifications cannot be shown: ") + error->message);
+    g_error_free(error);
+  }
+  m_notifications = std::make_unique<ConsoleNotifications>(bus);
+  if (bus != nullptr) g_object_unref(bus);
   g_signal_connect(m_view, "permission-request", G_CALLBACK(&ConsoleFeatures::OnPermissionRequest),
                    this);
   g_signal_connect(m_view, "query-permission-state",
@@ -140,16 +149,8 @@ void ConsoleFeatures::OnInitializeNotificationPermissions(WebKitWebContext* cont
 
 gboolean ConsoleFeatures::OnShowNotification(WebKitWebView*, WebKitNotification* notification,
                                              gpointer self) {
-  // The engine's own handler shows it through the desktop's notification service and tells the
-  // page of a click or a close; a click also brings the agent to the console.
-  g_signal_connect(notification, "clicked", G_CALLBACK(+[](WebKitNotification*, gpointer data) {
-                     auto& features = *static_cast<ConsoleFeatures*>(data);
-                     log::Debug("browser.notification",
-                                "a notification of the console was clicked");
-                     if (features.m_bringToFront) features.m_bringToFront();
-                   }),
-                   self);
-  return FALSE;
+  // Without a session bus the engine's own handler tries, and fails the same way.
+  return static_cast<ConsoleFeatures*>(self)->m_notifications->Show(notification);
 }
 
 gboolean ConsoleFeatures::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,

@@ -9,10 +9,12 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bridge/PermissionPolicy.h"
+#include "browser/ConsoleNotifications.h"
 
 namespace corvane::linuxwin {
 
@@ -33,7 +35,7 @@ class ConsoleFeatures {
   void CheckSpellingFor(const std::string& localeText);
   // What a click on one of the console's notifications does besides telling the page.
   void SetOnNotificationClicked(std::function<void()> bringToFront) {
-    m_bringToFront = std::move(bringToFront);
+    m_notifications->SetOnClicked(std::move(bringToFront));
   }
 
  private:
@@ -53,7 +55,7 @@ class ConsoleFeatures {
   WebKitWebView* m_view;
   WebKitWebContext* m_context;
   bridge::PermissionRule m_rule;
-  std::function<void()> m_bringToFront;
+  std::unique_ptr<ConsoleNotifications> m_notifications;
 };
 
 }  // namespace corvane::linuxwin
