@@ -6,6 +6,7 @@ origin gets none of it."""
 import json
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -198,17 +199,31 @@ class Features(E2ECase):
         self.assertNotIn("other", items)  # open link, in a new window, download ...
         self.assertEqual(self.server.base + "/features.html", self.server.ping().split("?")[0])
 
+    def red_pixels(self, element):
+        """How many pixels of the element on screen are the engine's red misspelling marks."""
+        left, top, width, height = json.loads(self.in_page(
+            f"JSON.stringify(rectOf('{element}'))", "where the element is"))
+        x, y, _, _ = self.shell.window.client_geometry()
+        image = subprocess.run(
+            ["import", "-window", "root", "-crop", f"{width}x{height}+{x + left}+{y + top}",
+             "-depth", "8", "rgb:-"], env=self.desktop.env, capture_output=True, check=True,
+            timeout=10).stdout
+        return sum(1 for i in range(0, len(image) - 2, 3)
+                   if image[i] > 180 and image[i + 1] < 90 and image[i + 2] < 90)
+
     def test_a_misspelled_word_gets_suggestions_and_one_replaces_it(self):
         self.server.run_in_page("var t=document.getElementById('text');t.value='';t.focus();")
         time.sleep(0.3)
         self.shell.window.activate()
         wait_until(self.shell.window.is_active, 5, "the shell in front")
+        self.assertEqual(0, self.red_pixels("text"), "red before anything was typed")
         left, top, _, _ = json.loads(self.in_page("JSON.stringify(rectOf('text'))", "the field"))
         x, y, _, _ = self.shell.window.client_geometry()
         self.desktop.x(["xdotool", "mousemove", str(x + left + 30), str(y + top + 14),
                         "click", "1", "type", "--delay", "30", "helo there "])
         wait_until(lambda: self.in_page("document.getElementById('text').value", "the text")
                    == "helo there ", 5, "the typed text")
+        self.assertGreater(self.red_pixels("text"), 0, "no misspelling marks")
         items = self.right_click("text", dx=14, dy=14)
         self.assertIn("spelling-guess", items)
         self.assertTrue({"ignore-spelling", "learn-spelling"} & set(items), items)
