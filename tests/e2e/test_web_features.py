@@ -49,7 +49,7 @@ class Features(E2ECase):
         time.sleep(0.3)
         mark = len(self.server.reports)
         self.server.run_in_page("ringNow();")
-        report = self.server.wait_report(lambda r: r.fn in ("rang", "ring-refused"), 10,
+        report = self.server.wait_report(lambda r: r.fn in ("rang", "ring-refused"), 15,
                                          after=mark, what="the ring tone played")
         time.sleep(0.9)
         if recorder is None:
@@ -133,6 +133,33 @@ class Features(E2ECase):
         self.assertEqual("prompt", self.query("notifications"))
         self.assertIn(f"notifications permission was refused to {foreign}",
                       self.shell.log_text())
+
+    def test_a_frame_of_another_origin_in_the_console_may_not_notify(self):
+        foreign = self.server.base.replace("127.0.0.1", "localhost")
+        mark = len(self.server.reports)
+        self.server.run_in_page("var f=document.createElement('iframe');f.src=%s;"
+                                "document.body.appendChild(f);"
+                                % json.dumps(foreign + "/features.html"))
+        # The frame loaded last, so the scripts go to it from now on, until the console loads
+        # again.
+        self.server.wait_report(lambda r: r.fn == "loaded" and r.href.startswith(foreign), 10,
+                                after=mark, what="the frame loaded")
+        self.addCleanup(self.reload_console)
+        self.assertEqual("default", self.in_page("Notification.permission", "the permission"))
+        mark = len(self.server.reports)
+        self.server.run_in_page(
+            "Notification.requestPermission().then(function(p){report('asked',[p])});")
+        answer = self.server.wait_report(lambda r: r.fn == "asked", 10, after=mark,
+                                         what="the answer to the frame's request")
+        self.assertEqual(["denied"], answer.args)
+
+    def reload_console(self):
+        mark = len(self.server.reports)
+        self.shell.window.activate()
+        wait_until(self.shell.window.is_active, 5, "the shell in front")
+        self.desktop.x(["xdotool", "key", "F5"])
+        self.server.wait_report(lambda r: r.fn == "loaded", 15, after=mark,
+                                what="the console loaded again")
 
     def test_a_click_on_a_notification_brings_the_shell_up_and_tells_the_page(self):
         other = self.open_other_window()
