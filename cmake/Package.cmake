@@ -27,6 +27,10 @@ if(CORVANE_BACKEND STREQUAL "linux")
   set(CPACK_DEBIAN_PACKAGE_SECTION net)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_MAINTAINER}")
+  # What the console's own web features need and a minimal system may lack: the decoder of its
+  # AAC ring tones, the engine's way to the desktop's sound server, and the dictionary of the
+  # spell checker (the string table's other language, Chinese, has none in Debian).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, gstreamer1.0-pulseaudio, hunspell-en-us")
   # What an administrator reads before installing (apt show): where the parts that are not in
   # the package go. An empty line separates paragraphs.
   string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}" ""

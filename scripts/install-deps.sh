@@ -16,6 +16,7 @@ packages=(
   mutter sway kwin-wayland plasma-workspace xwayland wtype x11-xserver-utils
   xdg-desktop-portal gir1.2-gdkpixbuf-2.0
   gnome-shell gnome-shell-extension-appindicator
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio hunspell-en-us
 )
 
 source "$(dirname "$0")/lib.sh"

@@ -33,6 +33,7 @@ WindowBackend::WindowBackend(linuxdesk::Icons& icons, const StartInfo& start)
       resources(icons, linuxdesk::StringLanguageOf(start.messagesLocale)),
       locale(DecimalSeparatorOf(start.numericLocale)) {
   wb.SetShellPageLanguage(linuxdesk::StringLanguageOf(start.messagesLocale));
+  wb.Features().CheckSpellingFor(start.messagesLocale);
   form.AddUnloadAction([this] {
     c_timeout.Dispose();
     c_flashTaskBar.Dispose();

@@ -16,6 +16,7 @@
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
+#include "bridge/PermissionPolicy.h"
 #include "capture/CaptureControl.h"
 #include "common/CommandLineOptions.h"
 #include "common/DeskSettings.h"
@@ -116,6 +117,9 @@ int main(int argc, char** argv) {
   linuxwin::WindowBackend window(*icons, start);
   window.app.UseDeskSettings(linuxdesk::FromUtf8(configured.consoleUrl.text),
                              linuxdesk::FromUtf8(configured.trustedOrigins.text));
+  // Those whose commands the core carries out; the same inputs as the core reads at load.
+  window.wb.Features().TrustOrigins(bridge::ConsoleOrigins(
+      window.app.CommandLine(), window.app.ConsoleAddress(), window.app.TrustedOrigins()));
   DeskServices desk(window, *icons,
                     linuxdesk::LocaleTextFromEnvironment(linuxdesk::kCodePageCategory));
   // Dialogs carry the application icon too.
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
     window.relay.Attach(&client);
     // A later start on this display brings the window up as a tray click does.
     instance.SetOnActivate([&client] { client.F_PopWindow(); });
+    window.wb.Features().SetOnNotificationClicked([&client] { client.F_PopWindow(); });
     window.form.SetOnDestroyed([] {
       if (gtk_main_level() > 0) gtk_main_quit();
     });
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
     window.relay.Raise([](platform::FormEvents& events) { events.Form_Terminate(); });
     window.relay.Attach(nullptr);
     instance.SetOnActivate(nullptr);
+    window.wb.Features().SetOnNotificationClicked(nullptr);
   }
   return 0;
 }

@@ -84,6 +84,11 @@ class Package(unittest.TestCase):
             self.assertRegex(fields["Depends"], rf"(^|, ){re.escape(library)}\b")
         self.assertEqual(run(["dpkg", "--print-architecture"]).stdout.strip(),
                          fields["Architecture"])
+        # What the console's web features need beyond the engine: its ring tones' decoder, its
+        # way to the sound server, the spell checker's dictionary.
+        recommends = run(["dpkg-deb", "-f", DEB, "Recommends"]).stdout.strip().split(", ")
+        for package in ("gstreamer1.0-libav", "gstreamer1.0-pulseaudio", "hunspell-en-us"):
+            self.assertIn(package, recommends)
         # Where the administrator puts what the package does not hold.
         description = " ".join(run(["dpkg-deb", "-f", DEB, "Description"]).stdout.split())
         for path in ("/usr/lib/corvane/rcviewer.exe", "/etc/xdg/corvane/corvane.conf", AUTOSTART):

@@ -62,11 +62,14 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
   // One application on one site: a moderate cache, not a general browser's.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   WebKitSettings* settings = ChosenSettings();
-  m_view = GTK_WIDGET(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+  WebKitWebsitePolicies* policies = ConsoleFeatures::NewWebsitePolicies();
+  m_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                   settings, "website-policies", policies, nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
   g_object_ref_sink(m_view);
   m_recovery = std::make_unique<BrowserRecovery>(WEBKIT_WEB_VIEW(m_view));
+  m_features = std::make_unique<ConsoleFeatures>(WEBKIT_WEB_VIEW(m_view), context);
   g_signal_connect(m_view, "decide-policy", G_CALLBACK(&WebKitBrowser::OnDecidePolicy), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(&WebKitBrowser::OnLoadChanged), this);
   g_signal_connect(m_view, "create", G_CALLBACK(&WebKitBrowser::OnCreate), this);
@@ -85,6 +88,7 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
 
 WebKitBrowser::~WebKitBrowser() {
   g_signal_handlers_disconnect_by_data(m_view, this);
+  m_features.reset();
   m_recovery.reset();
   g_object_unref(m_view);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "browser/BrowserRecovery.h"
+#include "browser/ConsoleFeatures.h"
 #include "platform/Browser.h"
 #include "window/EventRelay.h"
 
@@ -33,6 +34,8 @@ class WebKitBrowser final : public platform::Browser {
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(m_view); }
   // The string-table language of the shell's own pages (console unreachable or stopped).
   void SetShellPageLanguage(std::uint16_t language) { m_recovery->SetLanguage(language); }
+  // Permissions, notifications, autoplay, the context menu and spelling.
+  ConsoleFeatures& Features() { return *m_features; }
 
   void Navigate2(const std::u16string& url) override;
   void ExecScript(std::u16string_view code, std::u16string_view language) override;
@@ -58,6 +61,7 @@ class WebKitBrowser final : public platform::Browser {
   GtkLayout* m_layout;
   GtkWidget* m_view;
   std::unique_ptr<BrowserRecovery> m_recovery;
+  std::unique_ptr<ConsoleFeatures> m_features;
   std::int32_t m_width, m_height;  // twips, as last placed
   bool m_hasDocument = false;
   int m_waitingScripts = 0;

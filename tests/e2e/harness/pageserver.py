@@ -1,20 +1,38 @@
 """The test pages' web server on 127.0.0.1.
 
-It serves the files of tests/e2e/pages (query strings ignored), records every request it gets,
-collects what the pages report back (POST /report) and hands the pages scripts to run (the pages
-long-poll GET /poll), which is how a test makes the page issue "[CMD]" navigations the way the
+It serves the files of tests/e2e/pages (query strings ignored) and a ring tone (/tone.wav),
+records every request it gets, collects what the pages report back (POST /report) and hands the
+pages scripts to run (the pages long-poll GET /poll), which is how a test makes the page issue "[CMD]" navigations the way the
 console does. It is also the browser's HTTP proxy, so a request for the default console host
 arrives here too and is recorded with its full address, without any network."""
 
 import http.server
+import io
 import json
+import math
 import mimetypes
 import os
 import threading
 import time
 import urllib.parse
+import wave
 
 PAGES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "pages")
+
+
+def _tone(seconds=0.6, hz=440, rate=44100):
+    """A ring tone: a sine at half of full scale, 16-bit mono WAV."""
+    frames = bytearray()
+    for i in range(int(seconds * rate)):
+        frames += int(16383 * math.sin(2 * math.pi * hz * i / rate)).to_bytes(2, "little",
+                                                                             signed=True)
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+    return out.getvalue()
 
 
 class Request:
@@ -129,6 +147,8 @@ class PageServer:
             h.send_header("Content-Length", "0")
             h.end_headers()
             return
+        if path == "/tone.wav":
+            return self._reply(h, 200, _tone(), "audio/wav")
         if path == "/start":
             # Where the shell is usually started: it lands away from its start address, so a
             # close hides the window instead of ending the program.

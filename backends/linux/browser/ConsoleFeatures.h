@@ -1,0 +1,61 @@
+#pragma once
+
+// The console's own web features, decided by the core's permission rule: its notifications go
+// to the desktop's notification service and a click on one brings the shell to the front; its
+// sounds play without the agent having touched the page; the context menu keeps the agent in
+// the console; the agent's typing is spell-checked in the session's language. What any other
+// origin asks for is refused.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/PermissionPolicy.h"
+#include "browser/ConsoleNotifications.h"
+
+namespace corvane::linuxwin {
+
+class ConsoleFeatures {
+ public:
+  // What the view is created with: autoplay allowed, with sound. The view shows only the
+  // console (see OnLoadChanged for a document of another origin).
+  static WebKitWebsitePolicies* NewWebsitePolicies();
+
+  ConsoleFeatures(WebKitWebView* view, WebKitWebContext* context);
+  ~ConsoleFeatures();
+  ConsoleFeatures(const ConsoleFeatures&) = delete;
+  ConsoleFeatures& operator=(const ConsoleFeatures&) = delete;
+
+  // The console's origins; before the first page loads.
+  void TrustOrigins(std::vector<std::u16string> origins);
+  // Spell checking in the languages of this messages locale text ("de_DE.UTF-8").
+  void CheckSpellingFor(const std::string& localeText);
+  // What a click on one of the console's notifications does besides telling the page.
+  void SetOnNotificationClicked(std::function<void()> bringToFront) {
+    m_notifications->SetOnClicked(std::move(bringToFront));
+  }
+
+ private:
+  bool Allows(bridge::Permission permission);
+
+  static gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
+                                      gpointer self);
+  static gboolean OnQueryPermissionState(WebKitWebView*, WebKitPermissionStateQuery* query,
+                                         gpointer self);
+  static gboolean OnShowNotification(WebKitWebView*, WebKitNotification* notification,
+                                     gpointer self);
+  static void OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer self);
+  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                WebKitHitTestResult*, gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+
+  WebKitWebView* m_view;
+  WebKitWebContext* m_context;
+  bridge::PermissionRule m_rule;
+  std::unique_ptr<ConsoleNotifications> m_notifications;
+};
+
+}  // namespace corvane::linuxwin
