@@ -1,5 +1,6 @@
 #include "browser/Browser.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -120,7 +121,7 @@ void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view lan
                                       nullptr, nullptr, nullptr, &OnScriptDone,
                                       new std::shared_ptr<ScriptCall>(call));
   const guint timeout = g_timeout_add(
-      kScriptTimeoutMs,
+      static_cast<guint>(std::max(m_scriptTimeoutMs, 0)),
       +[](gpointer data) -> gboolean {
         static_cast<ScriptCall*>(data)->timedOut = true;
         return G_SOURCE_REMOVE;
