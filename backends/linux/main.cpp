@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ProcessInfo.h"
+#include "SessionEnd.h"
 #include "SettingsFiles.h"
 #include "SingleInstance.h"
 #include "WindowBackend.h"
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
     window.relay.Attach(&client);
     // A later start on this display brings the window up as a tray click does.
     instance.SetOnActivate([&client] { client.F_PopWindow(); });
+    // A sign-out, a shutdown or the display going away signs the agent out of the console.
+    linuxwin::SessionEnd sessionEnd([&client] { client.F_SessionEnding(); },
+                                    [&window] { window.wb.DisplayLost(); });
     window.form.SetOnDestroyed([] {
       if (gtk_main_level() > 0) gtk_main_quit();
     });
