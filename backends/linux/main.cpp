@@ -17,6 +17,7 @@
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
+#include "browser/EngineRuntime.h"
 #include "capture/CaptureControl.h"
 #include "common/CommandLineOptions.h"
 #include "common/DeskSettings.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     std::fputs(settings::Report(configured).c_str(), stdout);
     return 0;
   }
+  // Before anything asks GLib for the runtime folder: it keeps the first answer.
+  linuxwin::GiveEngineShortRuntimeFolder();
   linuxwin::StartInfo start{argumentText, linuxwin::ExecutableDirectory(),
                             linuxdesk::LocaleTextFromEnvironment(linuxdesk::kStringsCategory),
                             linuxdesk::LocaleTextFromEnvironment(linuxdesk::kNumbersCategory)};
