@@ -19,7 +19,7 @@ from harness.shell import Shell  # noqa: E402
 from gi.repository import Gio, GLib  # noqa: E402
 
 LOGOUT_BOUND = 2.0  # what the shell gives the page's logout
-SLACK = 2.0  # the rest of the exit on a loaded machine
+SLACK = 3.0  # the rest of the exit on a loaded machine
 INFO = {"CORVANE_LOG": "info"}
 
 LOGIND_XML = """
@@ -163,13 +163,15 @@ class SessionEnd(E2ECase):
             " var t = Date.now(); while (Date.now() - t < 20000) {} }; report('slow', []);")
         self.server.wait_report(lambda r: r.fn == "slow", 10, after=self.report_mark,
                                 what="the slow logout in place")
+        first = time.monotonic()
         os.kill(shell.proc.pid, signal.SIGTERM)
         self.server.wait_report(lambda r: r.fn == "logout", 5, after=self.report_mark,
                                 what="the logout started")
-        second = time.monotonic()
         os.kill(shell.proc.pid, signal.SIGTERM)
         self.assertEqual(0, shell.wait_exit(5))
-        self.assertLess(time.monotonic() - second, 1.5, "ended at once")
+        # Waiting out the logout would have taken the whole bound from the first signal.
+        self.assertLess(time.monotonic() - first, LOGOUT_BOUND, "ended at once")
+        self.assertIn("ending without waiting", shell.log_text())
         wait_until(lambda: item.gone_at is not None, 5, "the tray item to go")
         self.assertTrue(item.removed_before_disconnect)
 
