@@ -11,12 +11,14 @@
 #include <string>
 
 #include "ProcessInfo.h"
+#include "SessionEnd.h"
 #include "SettingsFiles.h"
 #include "SingleInstance.h"
 #include "WindowBackend.h"
 #include "app/Client.h"
 #include "base/Log.h"
 #include "bridge/PermissionPolicy.h"
+#include "browser/EngineRuntime.h"
 #include "capture/CaptureControl.h"
 #include "common/CommandLineOptions.h"
 #include "common/DeskSettings.h"
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
     std::fputs(settings::Report(configured).c_str(), stdout);
     return 0;
   }
+  // Before anything asks GLib for the runtime folder: it keeps the first answer.
+  linuxwin::GiveEngineShortRuntimeFolder();
   linuxwin::StartInfo start{argumentText, linuxwin::ExecutableDirectory(),
                             linuxdesk::LocaleTextFromEnvironment(linuxdesk::kStringsCategory),
                             linuxdesk::LocaleTextFromEnvironment(linuxdesk::kNumbersCategory)};
@@ -139,6 +143,9 @@ int main(int argc, char** argv) {
     // A later start on this display brings the window up as a tray click does.
     instance.SetOnActivate([&client] { client.F_PopWindow(); });
     window.wb.Features().SetOnNotificationClicked([&client] { client.F_PopWindow(); });
+    // A sign-out, a shutdown or the display going away signs the agent out of the console.
+    linuxwin::SessionEnd sessionEnd([&client] { client.F_SessionEnding(); },
+                                    [&window] { window.wb.DisplayLost(); });
     window.form.SetOnDestroyed([] {
       if (gtk_main_level() > 0) gtk_main_quit();
     });

@@ -33,6 +33,8 @@ class WebBrowserHost final : public platform::Browser {
 
   void Navigate2(const std::u16string& url) override;
   void ExecScript(std::u16string_view code, std::u16string_view language) override;
+  // The page's script runs to its end inside execScript: there is no wait to bound.
+  void SetScriptTimeout(std::int32_t) override {}
   std::u16string LocationURL() override;
   // The browser object tells its events nothing of the frame that started a navigation; the
   // document the top frame shows stands for it, and the object's own zone and cross-domain

@@ -1,5 +1,7 @@
 #include "FormApplication.h"
 
+#include <cstdio>
+
 #include "base/Failure.h"
 #include "resources/Version.h"
 
@@ -77,6 +79,12 @@ void FormApplication::DoEvents() {
 std::vector<platform::Form*> FormApplication::Forms() {
   if (!m_form.Loaded()) return {};
   return {&m_form};
+}
+
+void FormApplication::EndNow() {
+  // Windows ends the process once the end-session message is answered anyway.
+  std::fflush(nullptr);
+  ::ExitProcess(0);
 }
 
 std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t buttons,

@@ -253,6 +253,16 @@ LRESULT MainWindow::Handle_(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_QUERYENDSESSION:
+      // Nothing here holds the session up: the agent is signed out once it really ends.
+      return TRUE;
+    case WM_ENDSESSION:
+      // Windows may end the process as soon as this returns: the sign-out runs inside it.
+      if (wParam != FALSE && m_onSessionEnding) {
+        const std::function<void()> ending = m_onSessionEnding;
+        m_relay.Enter(ending);
+      }
+      return 0;
     case kRunPostedMessage:
       RunPosted();
       return 0;

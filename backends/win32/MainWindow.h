@@ -37,6 +37,8 @@ class MainWindow final : public platform::Form {
   void SetTimerHandler(UINT_PTR id, std::function<void()> handler);
   // Runs `work` later from the window's message queue (on the user-interface thread).
   void Post(std::function<void()> work);
+  // Runs `ending` when Windows ends the session (sign-out, shutdown), before it answers.
+  void SetOnSessionEnding(std::function<void()> ending) { m_onSessionEnding = std::move(ending); }
 
   // Form
   Handle hWnd() override;
@@ -76,6 +78,7 @@ class MainWindow final : public platform::Form {
   backend::FormUnload m_unload;
   std::map<UINT_PTR, std::function<void()>> m_timers;
   std::vector<std::function<void()>> m_posted;
+  std::function<void()> m_onSessionEnding;
 };
 
 }  // namespace corvane::win32

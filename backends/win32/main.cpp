@@ -106,6 +106,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const platform::Platform wiring = window.Wiring();
     Client client(wiring);  // initialisation
     window.relay.Attach(&client);
+    // A sign-out or a shutdown signs the agent out of the console.
+    window.form.SetOnSessionEnding([&client] { client.F_SessionEnding(); });
     window.relay.Raise([](platform::FormEvents& events) { events.Form_Load(); });
     window.ShowNormal();
     // An unload during load already destroyed the window and posted the loop's end.

@@ -35,6 +35,13 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
 
   // app/CloseAndExit.cpp: the close decision, the tray menu and exiting.
   void F_ExitApp(std::int32_t mode);
+  // The desktop session ends (sign-out, shutdown, the display gone): the agent is signed out of
+  // the console as by Quit, without the question, and the program exits. A second call while
+  // that runs ends the program at once.
+  void F_SessionEnding();
+  // How long the console's logout may take when the session ends, in milliseconds: well under
+  // what session managers wait for a program before they end it.
+  static constexpr std::int32_t kSessionLogoutMs = 2000;
   void Form_Unload(bool& cancel) override;
   void subMenuSys_Click(std::int16_t index) override;
 
@@ -101,7 +108,9 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   void RunCommand(const std::u16string& url);
   // Whether the document at `address` is on an origin of the console (see bridge/SenderOrigin).
   bool FromConsole(std::u16string_view address) const;
-  void RefusedSender(std::u16string_view sender);
+  // Names a refused command's origin in the log, once per origin; `what` is "from" for the
+  // document that sent it, "to" for the address it names.
+  void RefusedOrigin(std::u16string_view address, std::string_view what);
 
   // tray/TrayIcon.cpp
   // Sends `message` to the shell with the call form of the record as it stands.
@@ -118,6 +127,8 @@ class Client final : public platform::FormEvents, public hooks::HookEvents {
   bool m_balloonShown = false;
   tray::NotifyIconData m_nid{};
   std::int32_t m_exitMode = 0;
+  bool m_sessionEnding = false;  // F_SessionEnding under way
+  bool m_cleanedUp = false;      // ExitCleanUp ran
   bool m_blinkOn = false;
   WindowState m_lastWindowState = WindowState::Normal;
   ModuleHandle m_hShell32 = 0;

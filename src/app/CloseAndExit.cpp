@@ -41,8 +41,11 @@ void Client::Form_Unload(bool& cancel) {
   ExitCleanUp();
 }
 
-// Releases what load acquired, in the order it was acquired; the window then unloads.
+// Releases what load acquired, in the order it was acquired; the window then unloads. Once: a
+// session end may reach it from inside an exit already under way.
 void Client::ExitCleanUp() {
+  if (m_cleanedUp) return;
+  m_cleanedUp = true;
   guarded([&] { HookObject()->ClearReg(); });
   guarded([&] { HookObject()->DelWndHook(); });
   guarded([&] { keyboard::RemoveKeyHook(); });
@@ -52,6 +55,24 @@ void Client::ExitCleanUp() {
 void Client::F_ExitApp(std::int32_t mode) {
   m_exitMode = mode;
   for (platform::Form* form : m_services.app.Forms()) form->Unload();
+}
+
+// The console's server would go on routing chats to an agent who has left; the session's end is
+// a Quit the agent had no time to confirm.
+void Client::F_SessionEnding() {
+  if (m_sessionEnding) {
+    // The session will not wait for the logout: the tray icon and the hooks still go first.
+    log::Warning("session.end", "the desktop session insists; ending without waiting");
+    ExitCleanUp();
+    m_services.app.EndNow();
+    return;
+  }
+  // An exit under way (Quit, the page's "exit") ends the program by itself.
+  if (m_exitMode != 0 || m_cleanedUp) return;
+  m_sessionEnding = true;
+  log::Info("session.end", "the desktop session is ending; signing out of the console");
+  guarded([&] { m_controls.wb.SetScriptTimeout(kSessionLogoutMs); });
+  trapped([&] { F_ExitApp(1); });
 }
 
 void Client::subMenuSys_Click(std::int16_t index) {

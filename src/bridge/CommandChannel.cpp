@@ -20,9 +20,15 @@ void Client::wb_BeforeNavigate2(const std::u16string& url, bool& cancel) {
     cancel = true;
     std::u16string sender;
     guarded([&] { sender = m_controls.wb.NavigationSender(); });
-    if (!FromConsole(sender)) {
-      RefusedSender(sender);
-      return;
+    const auto allowed =
+        bridge::AllowedOrigins(m_url, app::DefaultLoginAddress(), m_trustedOrigins);
+    switch (bridge::JudgeCommand(sender, url, allowed)) {
+      case bridge::CommandVerdict::ForeignSender:
+        return RefusedOrigin(sender, "from");
+      case bridge::CommandVerdict::ForeignAddress:
+        return RefusedOrigin(url, "to");
+      case bridge::CommandVerdict::Carried:
+        break;
     }
     RunCommand(url);
   });
@@ -33,23 +39,26 @@ bool Client::FromConsole(std::u16string_view address) const {
       address, bridge::AllowedOrigins(m_url, app::DefaultLoginAddress(), m_trustedOrigins));
 }
 
-void Client::RefusedSender(std::u16string_view sender) {
+void Client::RefusedOrigin(std::u16string_view address, std::string_view what) {
   // Once per origin, for a bounded number of origins: a hostile page may send thousands from
   // as many host names as it likes. The origin is no secret; the command (an access code, a
   // balloon's text) may be, so it is not written.
   constexpr std::size_t kOriginsNamed = 32;
-  const std::u16string origin = bridge::OriginOf(sender).value_or(u"unknown");
+  const std::u16string origin = bridge::OriginOf(address).value_or(u"unknown");
   const std::string text(origin.begin(), origin.end());  // an origin is ASCII
-  if (m_refusedOrigins.count(origin) != 0) return;
+  const std::u16string key = std::u16string(what.begin(), what.end()) + u" " + origin;
+  if (m_refusedOrigins.count(key) != 0) return;
   if (m_refusedOrigins.size() >= kOriginsNamed) {
-    log::Warning("command.sender",
-                 "commands from further origins that are not the console were "
-                 "ignored");
+    log::Warning("command.origins",
+                 "commands from or to further origins that are not the console were ignored");
     return;
   }
-  m_refusedOrigins.insert(origin);
-  log::Warning("command.sender." + text,
-               "a command from " + text + ", which is not the console, was ignored");
+  m_refusedOrigins.insert(key);
+  const std::string kind = what == "from" ? "sender" : "address";
+  log::Warning("command." + kind + "." + text,
+               what == "from" ? "a command from " + text + ", which is not the console, was ignored"
+                              : "a command naming an address on " + text +
+                                    ", which is not the console, was ignored");
 }
 
 void Client::RunCommand(const std::u16string& url) {

@@ -100,4 +100,11 @@ bool IsAllowedSender(std::u16string_view senderAddress,
   return origin && std::find(allowed.begin(), allowed.end(), *origin) != allowed.end();
 }
 
+CommandVerdict JudgeCommand(std::u16string_view senderAddress, std::u16string_view address,
+                            const std::vector<std::u16string>& allowed) {
+  if (!IsAllowedSender(senderAddress, allowed)) return CommandVerdict::ForeignSender;
+  if (!IsAllowedSender(address, allowed)) return CommandVerdict::ForeignAddress;
+  return CommandVerdict::Carried;
+}
+
 }  // namespace corvane::bridge

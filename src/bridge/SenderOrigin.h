@@ -30,4 +30,12 @@ std::vector<std::u16string> AllowedOrigins(std::u16string_view startAddress,
 // it; empty when the engine could not tell) is on one of `allowed`.
 bool IsAllowedSender(std::u16string_view senderAddress, const std::vector<std::u16string>& allowed);
 
+// What becomes of a "[CMD]" navigation. The sender alone is not enough: a link in a console page
+// (a customer's chat message shown as a link) may name another site's address that carries the
+// marker, and the agent's click makes the console its sender. So the address must be on the
+// console too; the page's own relative and hash commands resolve to its origin and pass.
+enum class CommandVerdict { Carried, ForeignSender, ForeignAddress };
+CommandVerdict JudgeCommand(std::u16string_view senderAddress, std::u16string_view address,
+                            const std::vector<std::u16string>& allowed);
+
 }  // namespace corvane::bridge

@@ -52,6 +52,10 @@ class Application {
   // The modal question box; returns the button pressed (IDOK, IDCANCEL).
   virtual std::int32_t MsgBox(std::u16string_view prompt, std::int32_t buttons,
                               std::u16string_view title) = 0;
+  // Ends the program now, without waiting for anything under way (a script call, the event
+  // loop): for a desktop session that will not wait any longer. A real platform does
+  // not return from it.
+  virtual void EndNow() = 0;
 };
 
 // The executable's resources.

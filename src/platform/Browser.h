@@ -19,6 +19,10 @@ class Browser {
   // when the script has run. Fails when there is no document or the engine refuses the text.
   virtual void ExecScript(std::u16string_view code, std::u16string_view language) = 0;
 
+  // The longest a script call waits for the page from now on, in milliseconds. A control whose
+  // script calls always run to their end before returning may ignore it.
+  virtual void SetScriptTimeout(std::int32_t milliseconds) = 0;
+
   // The address of the page now shown.
   virtual std::u16string LocationURL() = 0;
 

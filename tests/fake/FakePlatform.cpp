@@ -234,6 +234,11 @@ class FakeBrowser : public platform::Browser {
     s.log.Call("wb.ExecScript", Join(code, language));
     if (!s.documentLoaded) throw Failure("no document");
     s.scripts.emplace_back(code);
+    if (s.onExecScript) s.onExecScript();
+  }
+  void SetScriptTimeout(std::int32_t milliseconds) override {
+    s.log.Call("wb.SetScriptTimeout", Join(milliseconds));
+    s.scriptTimeout = milliseconds;
   }
   std::u16string LocationURL() override {
     s.log.Call("wb.LocationURL");
@@ -369,6 +374,10 @@ class FakeApplication : public platform::Application {
                       std::u16string_view title) override {
     s.log.Call("MsgBox", Join(prompt, buttons, title));
     return s.msgBoxAnswer;
+  }
+  void EndNow() override {
+    s.log.Call("App.EndNow");
+    s.endedNow = true;
   }
 
  private:

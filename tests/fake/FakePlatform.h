@@ -80,6 +80,8 @@ struct FakeState {
   std::u16string documentURL = u"http://console.corvane.example/desk/index.php";
   bool raiseNavigationEvents = true;    // Navigate2 raises the before-navigate event first
   std::vector<std::u16string> scripts;  // every script run, in order
+  std::int32_t scriptTimeout = 5000;    // the longest a script call would wait, in ms
+  std::function<void()> onExecScript;   // runs inside each script call, as a page's events do
 
   // Timers
   bool timeoutEnabled = design::kTimeoutEnabled;
@@ -106,6 +108,7 @@ struct FakeState {
   std::u16string trustedOrigins = bridge::BuiltInTrustedOrigins();
   std::intptr_t instance = 0x400000;
   std::function<void()> onDoEvents;  // runs inside each DoEvents
+  bool endedNow = false;             // EndNow was called (the fake returns from it)
   std::int32_t msgBoxAnswer = platform::IDOK;
   std::uint16_t language = 1033;
   char16_t decimalSeparator = u'.';

@@ -18,6 +18,7 @@ class ClientTestAccess {
   static bool& balloonShown(Client& c) { return c.m_balloonShown; }
   static tray::NotifyIconData& nid(Client& c) { return c.m_nid; }
   static std::int32_t& exitMode(Client& c) { return c.m_exitMode; }
+  static bool& sessionEnding(Client& c) { return c.m_sessionEnding; }
   static bool& blinkOn(Client& c) { return c.m_blinkOn; }
   static WindowState& lastWindowState(Client& c) { return c.m_lastWindowState; }
   static ModuleHandle& hShell32(Client& c) { return c.m_hShell32; }

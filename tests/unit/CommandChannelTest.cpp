@@ -69,9 +69,10 @@ TEST_F(CommandChannelTest, NeverClearsACancelTheBrowserAlreadySet) {
   EXPECT_TRUE(cancel);
 }
 
-TEST_F(CommandChannelTest, CommandOnADrivePathIsCancelledAndStillCarriedOut) {
+// A drive path is no address on the console, so its command is not carried out either.
+TEST_F(CommandChannelTest, CommandOnADrivePathIsCancelledAndNotCarriedOut) {
   EXPECT_TRUE(fake.Navigate(u"C:\\x[CMD]setwndtitle,T"));
-  EXPECT_EQ(fake.caption, u"T");
+  EXPECT_EQ(fake.caption, u"Old caption");
 }
 
 TEST_F(CommandChannelTest, ADriveStartAddressIsCancelledSoTheBrowserNeverShowsIt) {
@@ -425,6 +426,56 @@ INSTANTIATE_TEST_SUITE_P(
                       SenderCommandCase{u"http://127.0.0.1:9999/", false},
                       SenderCommandCase{u"https://127.0.0.1:8765/", false},
                       SenderCommandCase{u"null", false}, SenderCommandCase{u"", false}));
+
+// A console page sends it, but the address names another site: a customer's chat message shown
+// as a link, clicked by the agent (in the page or into a new window). Only the console's own
+// addresses carry commands; every "[CMD]" address stays cancelled either way.
+TEST_F(CommandChannelTest, ACommandIsCarriedOutOnlyWhenItsAddressIsOnTheConsoleToo) {
+  testing::Access::url(client()) = u"http://127.0.0.1:8765/start?v=vista&ver=107";
+  fake.navigationSender = u"http://127.0.0.1:8765/desk/index.html";
+  const struct {
+    std::u16string_view address;
+    bool carriedOut;
+  } cases[] = {
+      {u"http://127.0.0.1:8765/[CMD]setwndtitle,T", true},           // a relative command
+      {u"http://127.0.0.1:8765/desk/#[CMD]setwndtitle,T", true},     // a hash command
+      {u"http://console.corvane.example/[CMD]setwndtitle,T", true},  // the built-in console
+      {u"https://any.site/[CMD]setwndtitle,T", false},
+      {u"http://any.site/x?y=http://127.0.0.1:8765/[CMD]setwndtitle,T", false},
+      {u"http://127.0.0.1:8765@any.site/[CMD]setwndtitle,T", false},
+      {u"http://127.0.0.1:9999/[CMD]setwndtitle,T", false},
+      {u"about:blank#[CMD]setwndtitle,T", false},
+      {u"data:text/html,[CMD]setwndtitle,T", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(fake::Utf8(k.address));
+    fake.caption = u"Old caption";
+    EXPECT_TRUE(fake.Navigate(std::u16string(k.address)));
+    EXPECT_EQ(fake.caption, k.carriedOut ? u"T" : u"Old caption");
+  }
+}
+
+TEST_F(CommandChannelTest, ARefusedAddressIsLoggedOnceWithItsOriginAndNotTheCommand) {
+  std::vector<std::string> lines;
+  std::vector<log::Level> levels;
+  log::ResetForTests();
+  log::SetThreshold(log::Level::Warning);
+  log::SetSink({[&](log::Level level, std::string_view line) {
+                  lines.emplace_back(line);
+                  levels.push_back(level);
+                },
+                [] { return std::chrono::steady_clock::time_point{}; }});
+  for (int i = 0; i < 3; ++i) {
+    fake.Navigate(u"https://any.site/[CMD]telecontrol,SECRET");
+    fake.Navigate(u"https://ANY.site:443/other/[CMD]telecontrol,SECRET");
+  }
+  log::ResetForTests();
+  EXPECT_TRUE(fake.log.Named("ShellExecuteA").empty());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("https://any.site:443"), std::string::npos) << lines[0];
+  EXPECT_EQ(levels[0], log::Level::Warning);
+  EXPECT_EQ(lines[0].find("SECRET"), std::string::npos) << lines[0];
+}
 
 // What the desk's settings trust is read at load and obeyed from then on: a console that signs
 // in on one origin and runs on others.

@@ -21,7 +21,7 @@ using tray::testing::Int32At;
 using tray::testing::SingleByteField;
 
 constexpr Handle kOtherWindow = 0x4321;
-constexpr std::u16string_view kDesk = u"http://console.example/desk.php";
+constexpr std::u16string_view kDesk = u"http://console.corvane.example/desk.php";
 constexpr const char* kLogoutLine = "wb.ExecScript(try{logout('noConfirm');}catch(e){},JavaScript)";
 
 class Scenario : public ClientFixture {

@@ -98,5 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
         SenderCase{u"https://c.example.evil.example/", false}, SenderCase{u"null", false},
         SenderCase{u"", false}, SenderCase{u"about:srcdoc", false}));
 
+TEST(JudgeCommandTest, BothTheSenderAndTheAddressMustBeOnTheConsole) {
+  using bridge::CommandVerdict;
+  const std::vector<std::u16string> allowed{u"http://127.0.0.1:8765", u"https://c.example:443"};
+  const struct {
+    std::u16string_view sender, address;
+    CommandVerdict verdict;
+  } cases[] = {
+      {u"http://127.0.0.1:8765/desk/", u"http://127.0.0.1:8765/[CMD]popwnd",
+       CommandVerdict::Carried},
+      {u"http://127.0.0.1:8765/desk/", u"https://c.example/[CMD]popwnd", CommandVerdict::Carried},
+      {u"http://127.0.0.1:8765/desk/", u"https://any.site/[CMD]popwnd",
+       CommandVerdict::ForeignAddress},
+      {u"http://127.0.0.1:8765/desk/", u"about:blank#[CMD]popwnd", CommandVerdict::ForeignAddress},
+      {u"https://any.site/", u"http://127.0.0.1:8765/[CMD]popwnd", CommandVerdict::ForeignSender},
+      // The sender is judged first: a foreign page naming a foreign address is named as sender.
+      {u"https://any.site/", u"https://any.site/[CMD]popwnd", CommandVerdict::ForeignSender},
+      {u"", u"http://127.0.0.1:8765/[CMD]popwnd", CommandVerdict::ForeignSender},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.address.begin(), k.address.end()));
+    EXPECT_EQ(bridge::JudgeCommand(k.sender, k.address, allowed), k.verdict);
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -62,6 +62,22 @@ TEST_F(BackendTest, CloseRequestPassesTheUnloadDecision) {
   EXPECT_TRUE(PumpUntil([&] { return window->Destroyed(); }));
 }
 
+// Windows asks first and may still call the end off; only a session that really ends signs the
+// agent out, inside the message, before Windows may end the process.
+TEST_F(BackendTest, TheSessionsEndRunsTheSessionEndingOnceItReallyEnds) {
+  int endings = 0;
+  window->SetOnSessionEnding([&] { ++endings; });
+  window->Show();
+  EXPECT_EQ(::SendMessageW(window->Window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_EQ(endings, 0) << "the query alone signs nobody out";
+  EXPECT_EQ(::SendMessageW(window->Window(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF), 0);
+  EXPECT_EQ(endings, 0) << "the end was called off";
+  EXPECT_TRUE(window->Loaded());
+  EXPECT_EQ(::SendMessageW(window->Window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF), 0);
+  EXPECT_EQ(endings, 1);
+  EXPECT_EQ(events.unloads, 0) << "what follows is the core's decision";
+}
+
 TEST_F(BackendTest, ShowHideStateAndMoveInTwips) {
   window->SetCaption(u"Corvane客服系统");
   EXPECT_EQ(window->Caption(), u"Corvane客服系统");

@@ -1,5 +1,6 @@
 #include "browser/Browser.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -121,8 +122,9 @@ void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view lan
   webkit_web_view_evaluate_javascript(&view, script.c_str(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, &OnScriptDone,
                                       new std::shared_ptr<ScriptCall>(call));
+  if (m_displayLost) throw Failure("the display is gone: the script was sent, not waited for");
   const guint timeout = g_timeout_add(
-      kScriptTimeoutMs,
+      static_cast<guint>(std::max(m_scriptTimeoutMs, 0)),
       +[](gpointer data) -> gboolean {
         static_cast<ScriptCall*>(data)->timedOut = true;
         return G_SOURCE_REMOVE;

@@ -40,6 +40,11 @@ class WebKitBrowser final : public platform::Browser {
   void Navigate2(const std::u16string& url) override;
   void ExecScript(std::u16string_view code, std::u16string_view language) override;
   std::u16string LocationURL() override;
+  void SetScriptTimeout(std::int32_t milliseconds) override { m_scriptTimeoutMs = milliseconds; }
+  // The X display is gone. The toolkit must not run its loop any more (what it then asks of the
+  // dead display comes back as garbage), and the page's process used that display too: a script
+  // call is still sent, but not waited for.
+  void DisplayLost() { m_displayLost = true; }
   std::u16string NavigationSender() override { return m_sender; }
   std::u16string DocumentURL() override { return m_documentUri; }
   float Width() override { return static_cast<float>(m_width); }
@@ -65,9 +70,11 @@ class WebKitBrowser final : public platform::Browser {
   std::int32_t m_width, m_height;  // twips, as last placed
   bool m_hasDocument = false;
   int m_waitingScripts = 0;
+  std::int32_t m_scriptTimeoutMs = kScriptTimeoutMs;
   std::u16string m_sender;       // of the navigation being decided now
   std::u16string m_documentUri;  // of the main frame's committed document
   bool m_destroyed = false;
+  bool m_displayLost = false;
 };
 
 }  // namespace corvane::linuxwin

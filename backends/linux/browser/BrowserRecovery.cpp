@@ -289,8 +289,13 @@ void BrowserRecovery::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationRe
 gboolean BrowserRecovery::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto& recovery = *static_cast<BrowserRecovery*>(self);
   const auto mods = event->state;
-  const KeyAction action = KeyActionOf({event->keyval, (mods & GDK_CONTROL_MASK) != 0,
-                                        (mods & GDK_SHIFT_MASK) != 0, (mods & GDK_MOD1_MASK) != 0});
+  const KeyPress key{event->keyval, (mods & GDK_CONTROL_MASK) != 0, (mods & GDK_SHIFT_MASK) != 0,
+                     (mods & GDK_MOD1_MASK) != 0};
+  if (recovery.m_shown != ShellPage::None && PressesShellPageButton(key)) {
+    recovery.Again();
+    return TRUE;
+  }
+  const KeyAction action = KeyActionOf(key);
   switch (action) {
     case KeyAction::None:
       return FALSE;

@@ -68,6 +68,12 @@ KeyAction KeyActionOf(KeyPress key) {
   }
 }
 
+bool PressesShellPageButton(KeyPress key) {
+  if (key.control || key.alt) return false;
+  return key.keyval == GDK_KEY_Return || key.keyval == GDK_KEY_KP_Enter ||
+         key.keyval == GDK_KEY_ISO_Enter;
+}
+
 double ZoomAfter(KeyAction action, double current) {
   switch (action) {
     case KeyAction::ZoomIn:

@@ -44,4 +44,8 @@ KeyAction KeyActionOf(KeyPress key);
 // The zoom level after a zoom key, in the usual browser steps from 50 % to 300 %.
 double ZoomAfter(KeyAction action, double current);
 
+// Whether the key presses the one button of the shell's own pages, as Return (or Enter) does in
+// a dialog. The window's focus may be parked outside the page, so the window hears it first.
+bool PressesShellPageButton(KeyPress key);
+
 }  // namespace corvane::linuxwin

@@ -42,7 +42,13 @@ gboolean XConnection::Dispatch(GSource* source, GSourceFunc, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
-XConnection::XConnection() : m_display(XOpenDisplay(nullptr)) {}
+XConnection::XConnection() : m_display(XOpenDisplay(nullptr)) {
+  // A lost display is the program's I/O error handler's to act on; Xlib would otherwise end the
+  // program as soon as that handler returned.
+  if (m_display != nullptr)
+    XSetIOErrorExitHandler(
+        m_display, [](Display*, void*) {}, nullptr);
+}
 
 XConnection::~XConnection() {
   if (m_source != nullptr) {

@@ -1,6 +1,8 @@
 #include "window/FormApplication.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/Failure.h"
 #include "resources/Version.h"
@@ -36,6 +38,13 @@ void FormApplication::DoEvents() {
 std::vector<platform::Form*> FormApplication::Forms() {
   if (!m_form.Loaded()) return {};
   return {&m_form};
+}
+
+void FormApplication::EndNow() {
+  // Without the static destructors: the engine's threads still run, and what must go at exit
+  // (the engine's private runtime folder) is registered with at_quick_exit.
+  std::fflush(nullptr);
+  std::quick_exit(0);
 }
 
 std::int32_t FormApplication::MsgBox(std::u16string_view prompt, std::int32_t buttons,

@@ -42,6 +42,7 @@ class FormApplication final : public platform::Application {
   std::vector<platform::Form*> Forms() override;
   std::int32_t MsgBox(std::u16string_view prompt, std::int32_t buttons,
                       std::u16string_view title) override;
+  void EndNow() override;
 
  private:
   MainWindow& m_form;

@@ -90,6 +90,23 @@ TEST(BrowserRules, ReloadAndZoomKeys) {
     EXPECT_EQ(c.wanted, KeyActionOf(c.key)) << c.key.keyval << " ctrl " << c.key.control;
 }
 
+TEST(BrowserRules, ReturnAndEnterPressTheShellPagesButtonWithoutCtrlOrAlt) {
+  const struct {
+    KeyPress key;
+    bool presses;
+  } cases[] = {
+      {{GDK_KEY_Return, false, false, false}, true},
+      {{GDK_KEY_KP_Enter, false, false, false}, true},
+      {{GDK_KEY_ISO_Enter, false, false, false}, true},
+      {{GDK_KEY_Return, false, true, false}, true},
+      {{GDK_KEY_Return, true, false, false}, false},
+      {{GDK_KEY_Return, false, false, true}, false},
+      {{GDK_KEY_space, false, false, false}, false},
+      {{GDK_KEY_r, false, false, false}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.presses, PressesShellPageButton(c.key)) << c.key.keyval;
+}
+
 TEST(BrowserRules, ZoomStepsStopAtTheirEnds) {
   EXPECT_DOUBLE_EQ(1.1, ZoomAfter(KeyAction::ZoomIn, 1.0));
   EXPECT_DOUBLE_EQ(0.9, ZoomAfter(KeyAction::ZoomOut, 1.0));
