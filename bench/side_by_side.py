@@ -555,12 +555,14 @@ def shift_report(records):
         print(f"| {i} | " + " | ".join(cells) + " |")
     print()
     for n in names:
-        first, last = records[n][0], records[n][-1]
+        # From the first minute: at the load report some programs are still starting helpers
+        # (Chromium's private memory doubles in its first minute).
+        first, last = records[n][1 if len(records[n]) > 2 else 0], records[n][-1]
         minutes = max(1, last["minute"] - first["minute"])
-        print(f"{n}: private memory {last['uss_mb'] - first['uss_mb']:+.1f} MB over "
-              f"{minutes} min ({(last['uss_mb'] - first['uss_mb']) * 60 / minutes:+.1f} MB "
-              f"per hour), CPU of the tree {(last['cpu_ms'] - first['cpu_ms']) / 1000:.1f} s "
-              f"(of processes alive at the end)")
+        growth = last["uss_mb"] - first["uss_mb"]
+        print(f"{n}: private memory {growth:+.1f} MB from minute {first['minute']} to "
+              f"{last['minute']} ({growth * 60 / minutes:+.1f} MB per hour), CPU of the tree "
+              f"{(last['cpu_ms'] - first['cpu_ms']) / 1000:.1f} s in that time")
 
 
 def load_results(path, scenes):
@@ -709,9 +711,9 @@ def main():
                         print("   PSS at load: " + ", ".join(f"{k} {v:.0f} MB" for k, v in pss))
                     if round_no > 0:
                         results[scene.key][candidate.name].append(sample)
-        report(results, scenes, args)
-        if args.json:
+        if args.json:  # first: a fault in the report keeps the samples
             Path(args.json).write_text(json.dumps(results, indent=1))
+        report(results, scenes, args)
     finally:
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
