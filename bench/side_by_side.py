@@ -644,7 +644,9 @@ def main():
                      "--disable-component-update", "--disable-sync", "--disable-quic",
                      f"--window-size={wh[0]},{wh[1]}"]
             if os.geteuid() == 0:
-                flags.append("--no-sandbox")  # Chromium refuses to start as root with its sandbox
+                # Chromium refuses to start as root with its sandbox; without it, it shows a
+                # warning bar above the page (56 px less view) unless told it runs a test.
+                flags += ["--no-sandbox", "--test-type"]
             return flags
         candidates.append(Candidate(
             "chromium", lambda url, profile, wh: [chromium, *chromium_flags(wh),
