@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The shell side by side with a bare WebKitGTK window (with and without compositing) and
-# Chromium in --app mode, interleaved on one page of our own, on a private desktop.
-# Needs a build (cmake --preset default && cmake --build --preset default).
+# Chromium in --app mode, interleaved on one page of our own (still, live and busy, in the
+# shell's first window size and at 1280 x 900), on a private desktop. With --shift: memory of
+# the shell and Chromium over --minutes on the busy page.
+# Needs a build (cmake --preset default && cmake --build --preset default), and for the
+# Chromium rows the Debian package chromium (apt-get install chromium; this script installs
+# nothing, and the tests do not need it).
 #
-#   bash bench/side-by-side.sh [--rounds N] [--idle S] [--settle S] [--only a,b] [--verbose]
+#   bash bench/side-by-side.sh [--rounds N] [--scenes first-window,still,live,busy]
+#                              [--idle S] [--settle S] [--only a,b] [--verbose]
 #                              [--screenshot FILE] [--json FILE]
+#   bash bench/side-by-side.sh --shift [--minutes N] [--json FILE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

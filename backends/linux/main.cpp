@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "EngineEnvironment.h"
 #include "ProcessInfo.h"
 #include "SessionEnd.h"
 #include "SettingsFiles.h"
@@ -101,10 +102,8 @@ int main(int argc, char** argv) {
   // The window, its handle and the desk services are X11 things; under Wayland we run on
   // XWayland.
   gdk_set_allowed_backends("x11");
-  // The engine draws without compositing (see WebKitBrowser), so its DMA-BUF renderer is never
-  // used; probing for it still starts EGL in our process, a tenth of a second before the first
-  // page can load. Set before any thread starts; a value the user gave is kept.
-  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  // Before any thread starts; a value the user gave is kept.
+  linuxwin::PrepareEngineEnvironment();
   linuxwin::NameProgram();
   // Before GTK starts, so that a second start says its one line and nothing else. The display
   // is the one GDK opens on the x11 backend.
