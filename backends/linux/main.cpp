@@ -19,6 +19,7 @@
 #include "base/Log.h"
 #include "bridge/PermissionPolicy.h"
 #include "browser/EngineRuntime.h"
+#include "browser/EngineSandbox.h"
 #include "capture/CaptureControl.h"
 #include "common/CommandLineOptions.h"
 #include "common/DeskSettings.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   // used; probing for it still starts EGL in our process, a tenth of a second before the first
   // page can load. Set before any thread starts; a value the user gave is kept.
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  linuxwin::LetWebProcessesOutliveTheSessionBus();
   linuxwin::NameProgram();
   // Before GTK starts, so that a second start says its one line and nothing else. The display
   // is the one GDK opens on the x11 backend.
