@@ -20,6 +20,7 @@
 #include "base/Log.h"
 #include "bridge/PermissionPolicy.h"
 #include "browser/EngineRuntime.h"
+#include "browser/EngineSandbox.h"
 #include "capture/CaptureControl.h"
 #include "common/CommandLineOptions.h"
 #include "common/DeskSettings.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   gdk_set_allowed_backends("x11");
   // Before any thread starts; a value the user gave is kept.
   linuxwin::PrepareEngineEnvironment();
+  linuxwin::LetWebProcessesOutliveTheSessionBus();
   linuxwin::NameProgram();
   // Before GTK starts, so that a second start says its one line and nothing else. The display
   // is the one GDK opens on the x11 backend.

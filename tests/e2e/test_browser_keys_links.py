@@ -20,7 +20,9 @@ def register_fake_browser(desktop):
     log = os.path.join(desktop.home, "opened.log")
     program = os.path.join(desktop.home, "fake-browser")
     with open(program, "w") as f:
-        f.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> {log}\n")
+        # Also what it inherited of what the shell sets for its engine alone.
+        f.write(f"#!/bin/sh\nprintf '%s\\n' \"${{GIO_USE_POWER_PROFILE_MONITOR-unset}}\" "
+                f">> {log}.env\nprintf '%s\\n' \"$1\" >> {log}\n")
     os.chmod(program, 0o755)
     apps = os.path.join(desktop.env["XDG_DATA_HOME"], "applications")
     os.makedirs(apps, exist_ok=True)
@@ -72,6 +74,8 @@ class Links(E2ECase):
                            "return a;" % json.dumps(address))
         wait_until(lambda: address in opened(self.log), 10, "the fake browser given the link")
         self.assertEqual(1, len(windows_of(self.desktop, self.shell.proc.pid)))
+        # The engine's choices stay with the engine: the browser gets the user's environment.
+        self.assertEqual(["unset"], opened(self.log + ".env")[-1:])
         self.assertTrue(self.server.ping().endswith("/console.html"), "the console stays")
 
     def test_window_open_of_a_mail_address_goes_to_the_mail_program(self):

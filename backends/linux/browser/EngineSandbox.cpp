@@ -13,6 +13,10 @@ namespace {
 constexpr const char* kBubblewrap = "/usr/bin/bwrap";
 constexpr const char* kDbusProxy = "/usr/bin/xdg-dbus-proxy";
 
+constexpr const char* kPowerProfileMonitor = "GIO_USE_POWER_PROFILE_MONITOR";
+
+std::vector<std::string> g_engineOnly;
+
 // Why the sandboxed web process could not open the display, or empty. The engine ends the whole
 // program when its web process cannot (seen when another X server on the machine had removed
 // this display's socket file, leaving only the abstract socket).
@@ -61,6 +65,23 @@ std::string SandboxUnavailableReason() {
              (errors != nullptr ? g_strchomp(errors) : "");
   }
   return reason;
+}
+
+void LetWebProcessesOutliveTheSessionBus() {
+  // The sandbox gives the web process a /.flatpak-info, so GIO there takes itself for a Flatpak
+  // app and watches the power-saver mode (the engine asks, to slow pages down) through the
+  // desktop portal. That keeps GIO's shared session-bus connection open, and GIO ends its
+  // process with SIGTERM when that connection closes: the bus going away ended the web process
+  // and lost the console page. GIO's D-Bus monitor asks the power-profiles daemon on the system
+  // bus instead, which the sandbox does not reach: the page then never hears of power-saver
+  // mode. Outside a sandbox GIO picks that monitor anyway, so the shell itself loses nothing.
+  if (std::getenv(kPowerProfileMonitor) != nullptr) return;
+  setenv(kPowerProfileMonitor, "dbus", 1);
+  g_engineOnly.emplace_back(kPowerProfileMonitor);
+}
+
+const std::vector<std::string>& EngineOnlyVariables() {
+  return g_engineOnly;
 }
 
 }  // namespace corvane::linuxwin
