@@ -15,7 +15,7 @@ packages=(
   libwayland-dev wayland-protocols plasma-wayland-protocols
   mutter sway kwin-wayland plasma-workspace xwayland wtype x11-xserver-utils
   xdg-desktop-portal gir1.2-gdkpixbuf-2.0
-  gnome-shell gnome-shell-extension-appindicator
+  gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon
 )
 
 source "$(dirname "$0")/lib.sh"

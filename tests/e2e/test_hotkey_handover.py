@@ -1,7 +1,8 @@
 """The hot keys where the desktop lets no program see them and runs a command bound to them
 instead: "corvane --popup" and "corvane --capture-key" hand the chord to the running shell,
-whose own hot-key rules then act as for a real key. On X11 here, and on headless sway with the
-chords bound in its configuration and typed on its virtual keyboard."""
+whose own hot-key rules then act as for a real key. On X11 here; on headless sway with the
+chords bound in its configuration, and on headless gnome-shell with gsd-media-keys running
+custom keybindings set through gsettings, each with the chords typed on its virtual keyboard."""
 
 import os
 import subprocess
@@ -10,13 +11,23 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import procs, wayland  # noqa: E402
+from harness import gnomeshell, procs, wayland  # noqa: E402
 from harness.case import E2ECase, main  # noqa: E402
+from harness.pageserver import PageServer  # noqa: E402
 from harness.procs import holds_for, wait_until  # noqa: E402
-from harness.shell import BIN_DIR  # noqa: E402
+from harness.shell import BIN_DIR, Shell  # noqa: E402
 from harness.x11 import chord  # noqa: E402
 
 PROGRAM = os.path.join(BIN_DIR, "corvane")
+MEDIA_KEYS = "/usr/libexec/gsd-media-keys"
+CUSTOM = "org.gnome.settings-daemon.plugins.media-keys"
+CUSTOM_PATH = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/"
+
+
+def urgency_hint(window):
+    """The urgency flag of the window's WM_HINTS."""
+    out = window.desktop.x(["xprop", "-id", str(window.xid), "WM_HINTS"], check=False)
+    return "urgency hint bit is set" in out
 
 
 def hand_over(env, word):
@@ -120,6 +131,65 @@ class HandedOverOnSway(wayland.SessionCase, unittest.TestCase):
         wait_until(lambda: self.window.is_active(), 10, "the shell in front")
         self.assertEqual(1, self.inserts())
 
+
+class HandedOverOnGnome(unittest.TestCase):
+    """GNOME 43 has no GlobalShortcuts portal: the chords are custom keybindings, which
+    gnome-settings-daemon's media-keys plugin grabs from gnome-shell and runs."""
+
+    @classmethod
+    def setUpClass(cls):
+        reason = gnomeshell.missing() or (None if os.access(MEDIA_KEYS, os.X_OK) else
+                                          "not installed: gnome-settings-daemon")
+        if reason:
+            raise unittest.SkipTest(reason)
+        cls.session = gnomeshell.GnomeShell().start()
+        cls.addClassCleanup(cls.session.stop)
+        cls.server = PageServer()
+        cls.addClassCleanup(cls.server.close)
+        cls.probe = os.path.join(cls.session.home, "probe-ran")
+        # As the administrator's guide has it, and a probe chord that shows the grabs are in.
+        bindings = {"corvane-popup": ("<Shift><Alt>z", f"{PROGRAM} --popup"),
+                    "corvane-capture-key": ("<Shift><Alt>a", f"{PROGRAM} --capture-key"),
+                    "probe": ("<Shift><Alt>x", f"touch {cls.probe}")}
+        env = cls.session.env
+        procs.run(["gsettings", "set", CUSTOM, "custom-keybindings",
+                   repr([f"{CUSTOM_PATH}{name}/" for name in bindings])], env=env)
+        for name, (binding, command) in bindings.items():
+            for key, value in (("name", name), ("command", command), ("binding", binding)):
+                procs.run(["gsettings", "set", f"{CUSTOM}.custom-keybinding:{CUSTOM_PATH}{name}/",
+                           key, value], env=env)
+        log = open(os.path.join(cls.session.home, "gsd-media-keys.log"), "wb")
+        daemon = procs.spawn([MEDIA_KEYS], env=env, stdout=log, stderr=log)
+        log.close()
+        cls.addClassCleanup(procs.stop, daemon)
+
+        def probed():
+            cls.session.chord(["shift", "alt"], "x")
+            return os.path.exists(cls.probe)
+        procs.wait_until(probed, 20, "gsd-media-keys running the probe chord", interval=0.5)
+
+    def setUp(self):
+        self.shell = Shell(self.session, self.server)
+        self.addCleanup(self.shell.stop)
+        self.shell.start()
+        self.window = self.shell.window
+        self.report_mark = len(self.server.reports)
+
+    def inserts(self):
+        return len(self.server.reports_of("insert_snapshot2", self.report_mark))
+
+    def test_the_custom_keybindings_reach_the_page(self):
+        # gnome-shell lets no program bring its window up from behind (without a token the
+        # desktop hands it, which gsd-media-keys does not): the pop-up shows as the urgency
+        # hint the shell then sets, as for the page's own "popwnd" on this desktop.
+        self.server.command("min")
+        wait_until(lambda: self.window.wm_state() == "Iconic", 5, "the window minimised")
+        self.session.chord(["shift", "alt"], "a")
+        wait_until(lambda: self.inserts() >= 1, 10, "the page asked to insert a capture")
+        self.assertFalse(urgency_hint(self.window), "the capture chord asks for no attention")
+        self.session.chord(["shift", "alt"], "z")
+        wait_until(lambda: urgency_hint(self.window), 10, "the shell's urgency hint")
+        self.assertEqual(1, self.inserts())
 
 if __name__ == "__main__":
     main()
