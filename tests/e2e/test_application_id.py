@@ -8,53 +8,17 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness.appunit import APP_ID, AppScope  # noqa: E402
 from harness.case import main  # noqa: E402
 from harness.portal import PortalCase  # noqa: E402
 from harness.procs import wait_until  # noqa: E402
-
-APP_ID = "org.corvane.Shell"
-
-
-def cgroup2():
-    """(mount point of the cgroup2 hierarchy, this process's cgroup in it), or None."""
-    with open("/proc/self/mountinfo") as f:
-        mounts = [line.split() for line in f]
-    points = [m[4] for m in mounts if m[m.index("-") + 1] == "cgroup2"]
-    with open("/proc/self/cgroup") as f:
-        own = [line.rstrip("\n")[3:] for line in f if line.startswith("0::")]
-    return (points[0], own[0]) if points and own else None
 
 
 class ApplicationId(PortalCase):
     def setUp(self):
         super().setUp()
-        found = cgroup2()
-        if found is None:
-            self.skipTest("no cgroup2 hierarchy")
-        root, own = found
-        uid = os.getuid()
-        # Where a systemd user manager puts the scope a desktop launches a program in.
-        user = os.path.join(root + own, "user.slice", f"user-{uid}.slice", f"user@{uid}.service",
-                            "app.slice")
-        self.scope = os.path.join(user, f"app-{APP_ID}-{os.getpid()}.scope")
-        try:
-            os.makedirs(self.scope, exist_ok=True)
-        except OSError as e:
-            self.skipTest(f"cgroup2 is not writable here: {e}")
-        self.addCleanup(self.remove_scope, user)
         sessions, shots = self.portal_calls(all_cases=True)
         self.portal_mark = (len(sessions), len(shots))
-
-    def remove_scope(self, user):
-        # The shell's processes are gone by now (cleanups run last in, first out); the folders
-        # above are left when someone else's are in them.
-        folder = self.scope
-        while folder != os.path.dirname(os.path.dirname(os.path.dirname(user))):
-            try:
-                os.rmdir(folder)
-            except OSError:
-                return
-            folder = os.path.dirname(folder)
 
     def portal_calls(self, all_cases=False):
         """The shortcut sessions and screenshots the desktop was asked for in this case."""
@@ -63,13 +27,10 @@ class ApplicationId(PortalCase):
         return state["sessions"][sessions:], state["screenshots"][shots:]
 
     def test_the_shell_in_its_unit_reaches_the_portals_with_its_id(self):
-        # The process joins the scope before the program runs in it, as systemd-run --scope has
-        # it; exec keeps the process, so the portal's caller is the shell itself.
-        shell = self.start_shell(extra_env=self.wayland_env, launcher=[
-            "/bin/sh", "-c", 'echo $$ > "$1/cgroup.procs" && shift && exec "$@"', "sh",
-            self.scope])
+        scope = AppScope(self)
+        shell = self.start_shell(extra_env=self.wayland_env, launcher=scope.launcher)
         with open(f"/proc/{shell.proc.pid}/cgroup") as f:
-            self.assertIn(f"/app.slice/app-{APP_ID}-{os.getpid()}.scope\n", f.read())
+            self.assertIn(f"/app.slice/{scope.unit}\n", f.read())
         wait_until(lambda: any(s["bound"] for s in self.portal_calls()[0]), 10,
                    "the chords bound")
         self.server.command("hotkey,Q,W")
