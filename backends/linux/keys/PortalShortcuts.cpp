@@ -10,9 +10,9 @@ namespace {
 constexpr char kInterface[] = "org.freedesktop.portal.GlobalShortcuts";
 // The desktop may show the user a dialog to confirm the chords.
 constexpr int kAnswerTimeoutMs = 120000;
-// The same for every session: KDE names the set of chords it keeps after the session's token
-// when the shell has no application id, and a token of its own for each re-binding would leave
-// one stale set behind every time.
+// The same for every session: KDE names the set of chords it keeps after the application id
+// (empty without one) followed by the session's token, so a token of its own for each
+// re-binding would leave one stale set behind every time.
 constexpr char kSessionToken[] = "corvane_hotkeys";
 
 // The a(sa{sv}) the portal takes, floating.
