@@ -39,8 +39,8 @@ function(_corvane_install_linux)
   string(TIMESTAMP CORVANE_RELEASE_DATE "%Y-%m-%d" UTC)
   string(TIMESTAMP CORVANE_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
   string(REPLACE "-" "\\-" CORVANE_MAN_CONSOLE_HOST "${CORVANE_CONSOLE_HOST}")
-  configure_file(${CORVANE_PACKAGING_DIR}/corvane.metainfo.xml.in
-    ${CORVANE_GENERATED_DIR}/corvane.metainfo.xml @ONLY)
+  configure_file(${CORVANE_PACKAGING_DIR}/org.corvane.Shell.metainfo.xml.in
+    ${CORVANE_GENERATED_DIR}/org.corvane.Shell.metainfo.xml @ONLY)
   # The manual page's folders are filled in at install time (InstallAtPrefix.cmake); configuring
   # leaves their names in place.
   foreach(name CORVANE_MAN_APPDIR CORVANE_MAN_AUTOSTART)
@@ -48,8 +48,8 @@ function(_corvane_install_linux)
   endforeach()
   configure_file(${CORVANE_PACKAGING_DIR}/corvane.1.in ${CORVANE_GENERATED_DIR}/corvane.1.in @ONLY)
 
-  install(FILES ${CORVANE_PACKAGING_DIR}/corvane.desktop DESTINATION share/applications)
-  install(FILES ${CORVANE_GENERATED_DIR}/corvane.metainfo.xml DESTINATION share/metainfo)
+  install(FILES ${CORVANE_PACKAGING_DIR}/org.corvane.Shell.desktop DESTINATION share/applications)
+  install(FILES ${CORVANE_GENERATED_DIR}/org.corvane.Shell.metainfo.xml DESTINATION share/metainfo)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/resources/icons/hicolor DESTINATION share/icons)
   configure_file(${CORVANE_PACKAGING_DIR}/changelog.in ${CORVANE_GENERATED_DIR}/changelog @ONLY)
   # Changelogs are read compressed; -n keeps the file the same at every build.

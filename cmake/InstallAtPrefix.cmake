@@ -20,7 +20,9 @@ file(MAKE_DIRECTORY ${work})
 
 # Hyphens in a manual page are typographic unless escaped; paths and host names want minus signs.
 string(REPLACE "-" "\\-" CORVANE_MAN_APPDIR "${CMAKE_INSTALL_PREFIX}/${CORVANE_INSTALL_APPDIR}")
-string(REPLACE "-" "\\-" CORVANE_MAN_AUTOSTART "${autostart_dir}/corvane.desktop")
+string(REPLACE "-" "\\-" CORVANE_MAN_AUTOSTART "${autostart_dir}/org.corvane.Shell.desktop")
+# A deep prefix makes that path wider than a terminal: it may break after any slash.
+string(REPLACE "/" "/\\:" CORVANE_MAN_AUTOSTART "${CORVANE_MAN_AUTOSTART}")
 file(READ ${CORVANE_GENERATED_DIR}/corvane.1.in page)
 string(CONFIGURE "${page}" page @ONLY)
 file(WRITE ${work}/corvane.1 "${page}")
@@ -34,4 +36,4 @@ file(INSTALL DESTINATION ${CMAKE_INSTALL_PREFIX}/share/man/man1 TYPE FILE
   FILES ${work}/corvane.1.gz)
 
 file(INSTALL DESTINATION ${autostart_dir} TYPE FILE
-  FILES ${CORVANE_PACKAGING_DIR}/corvane-autostart.desktop RENAME corvane.desktop)
+  FILES ${CORVANE_PACKAGING_DIR}/corvane-autostart.desktop RENAME org.corvane.Shell.desktop)

@@ -37,8 +37,8 @@ if(CORVANE_BACKEND STREQUAL "linux")
     "The remote-assistance program is not included: install it as"
     "${CPACK_PACKAGING_INSTALL_PREFIX}/${CORVANE_INSTALL_APPDIR}/rcviewer.exe. The console address and other"
     "settings go into /etc/xdg/corvane/corvane.conf; the autostart entry"
-    "/etc/xdg/autostart/corvane.desktop is turned off until Hidden=false is set"
-    "there. See corvane(1).")
+    "/etc/xdg/autostart/org.corvane.Shell.desktop is turned off until"
+    "Hidden=false is set there. See corvane(1).")
   # The autostart entry under /etc is the administrator's to edit: dpkg keeps their change over
   # upgrades and removes the file on purge only. CPack marks nothing as a conffile by itself.
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/linux/conffiles)

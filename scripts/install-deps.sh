@@ -14,8 +14,8 @@ packages=(
   python3 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 imagemagick
   libwayland-dev wayland-protocols plasma-wayland-protocols
   mutter sway kwin-wayland plasma-workspace xwayland wtype x11-xserver-utils
-  xdg-desktop-portal gir1.2-gdkpixbuf-2.0
-  gnome-shell gnome-shell-extension-appindicator
+  xdg-desktop-portal xdg-desktop-portal-kde gir1.2-gdkpixbuf-2.0
+  gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio hunspell-en-us
 )
 

@@ -65,6 +65,8 @@ template <class Char>
 std::optional<Request> WordOf(std::basic_string_view<Char> text) {
   if (Is(text, "--help") || Is(text, "-h")) return Request::Help;
   if (Is(text, "--version") || Is(text, "-V")) return Request::Version;
+  if (Is(text, "--popup")) return Request::PopUp;
+  if (Is(text, "--capture-key")) return Request::CaptureKey;
   return std::nullopt;
 }
 
@@ -194,6 +196,7 @@ std::string Answer(Request request) {
     case Request::Help:
       return "Usage: corvane [START-ADDRESS]\n"
              "       corvane --help | -h | --version | -V | --settings [START-ADDRESS]\n"
+             "       corvane --popup | --capture-key\n"
              "\n"
              "Opens the customer-service console in the desktop shell. START-ADDRESS, the\n"
              "whole text after the program's name, is the page to open; without it the\n"
@@ -203,11 +206,18 @@ std::string Answer(Request request) {
              "\n"
              "  -h, --help     show this text and exit\n"
              "  -V, --version  show the version and exit\n"
-             "  --settings     show each setting's value and where it came from, and exit\n";
+             "  --settings     show each setting's value and where it came from, and exit\n"
+             "  --popup        have the running shell act on its pop-up hot key, and exit\n"
+             "  --capture-key  have the running shell act on its capture hot key, and exit\n"
+             "\n"
+             "--popup and --capture-key are for a desktop that binds commands to keys but\n"
+             "lets no program see Shift+Alt+Z and Shift+Alt+A: bind those keys to them.\n";
     case Request::Version:
       return "corvane " CORVANE_PROJECT_VERSION "\n";
     case Request::Start:
     case Request::Settings:
+    case Request::PopUp:
+    case Request::CaptureKey:
     case Request::UnknownOption:
     case Request::NotAnAddress:
       break;

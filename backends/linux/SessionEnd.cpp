@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "session/ApplicationId.h"
 
 namespace corvane::linuxwin {
 namespace {
@@ -215,10 +216,10 @@ void SessionEnd::OnSessionBus(GObject*, GAsyncResult* result, gpointer data) {
   const std::string startupId = startup != nullptr ? startup : "";
   unsetenv("DESKTOP_AUTOSTART_ID");  // not for the programs the shell starts
   // No auto-start: only a session manager that runs is asked.
-  g_dbus_connection_call(bus, kSessionManager, kSessionManagerPath, kSessionManager,
-                         "RegisterClient", g_variant_new("(ss)", "corvane", startupId.c_str()),
-                         G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1,
-                         self.m_cancellable, &SessionEnd::OnRegistered, &self);
+  g_dbus_connection_call(
+      bus, kSessionManager, kSessionManagerPath, kSessionManager, "RegisterClient",
+      g_variant_new("(ss)", linuxdesk::kApplicationId, startupId.c_str()), G_VARIANT_TYPE("(o)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, self.m_cancellable, &SessionEnd::OnRegistered, &self);
 }
 
 void SessionEnd::OnRegistered(GObject* bus, GAsyncResult* result, gpointer data) {

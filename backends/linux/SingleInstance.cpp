@@ -13,6 +13,10 @@ constexpr const char* kIntrospection = R"xml(
 <node>
   <interface name="org.corvane.Shell">
     <method name="Activate"/>
+    <method name="HotKey">
+      <arg type="s" name="chord" direction="in"/>
+      <arg type="s" name="activation_token" direction="in"/>
+    </method>
   </interface>
 </node>)xml";
 
@@ -87,10 +91,68 @@ SingleInstance::~SingleInstance() {
   g_object_unref(m_bus);
 }
 
+int SingleInstance::HandOverChord(std::string_view displayName, std::string_view chord,
+                                  std::string_view token) {
+  const std::string key = chord == "popup" ? "pop-up key" : "capture key";
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) {
+    std::fputs(("corvane: no session bus, so no running shell to take the " + key + "\n").c_str(),
+               stderr);
+    return 1;
+  }
+  const std::string name = BusName(displayName);
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, name.c_str(), kPath, kInterface, "HotKey",
+      g_variant_new("(ss)", std::string(chord).c_str(), std::string(token).c_str()), nullptr,
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kActivateTimeoutMs, nullptr, &error);
+  int status = 0;
+  if (reply != nullptr) {
+    g_variant_unref(reply);
+  } else {
+    const bool none = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+                      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN);
+    std::fputs(
+        none
+            ? ("corvane: no shell runs on this display to take the " + key + "\n").c_str()
+            : ("corvane: the shell running on this display did not take the " + key + "\n").c_str(),
+        stderr);
+    g_error_free(error);
+    status = 1;
+  }
+  g_object_unref(bus);
+  return status;
+}
+
 void SingleInstance::OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                  const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
-                                  gpointer self) {
+                                  const gchar* method, GVariant* parameters,
+                                  GDBusMethodInvocation* invocation, gpointer self) {
   auto* instance = static_cast<SingleInstance*>(self);
+  if (std::string_view(method) == "HotKey") {
+    const gchar* chord = nullptr;
+    const gchar* token = nullptr;
+    g_variant_get(parameters, "(&s&s)", &chord, &token);
+    if (std::string_view(chord) != "popup" && std::string_view(chord) != "capture") {
+      g_dbus_method_invocation_return_dbus_error(
+          invocation, "org.freedesktop.DBus.Error.InvalidArgs", "no such chord");
+      return;
+    }
+    if (!instance->m_hotKey) {
+      g_dbus_method_invocation_return_dbus_error(invocation, "org.corvane.Shell.Error.NotReady",
+                                                 "the shell has no window yet");
+      return;
+    }
+    const std::string chordId = chord, activation = token;
+    // Answered first, as for Activate.
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    const auto hotKey = instance->m_hotKey;
+    try {
+      hotKey(chordId, activation);
+    } catch (...) {
+      // A failure must not unwind into GLib's dispatch.
+    }
+    return;
+  }
   if (std::string_view(method) != "Activate" || !instance->m_activate) {
     g_dbus_method_invocation_return_dbus_error(invocation, "org.corvane.Shell.Error.NotReady",
                                                "the shell has no window to bring up");

@@ -2,7 +2,9 @@
 
 // One shell per desktop session. The first start owns a name on the session bus, one name per
 // X display; a later start on the same display asks that shell to bring its window to the
-// front and ends before it builds a window, a tray icon or a keyboard observer.
+// front and ends before it builds a window, a tray icon or a keyboard observer. A start with
+// "--popup" or "--capture-key" hands that shell a hot-key chord instead, for desktops that keep
+// the keys from every observer and run a command bound to them.
 
 #include <gio/gio.h>
 
@@ -28,6 +30,17 @@ class SingleInstance {
   // What a later start's request runs: bringing the window up. Empty refuses the request.
   void SetOnActivate(std::function<void()> activate) { m_activate = std::move(activate); }
 
+  // What a handed-over chord runs: its id, "popup" or "capture", and the activation token the
+  // desktop gave the start that handed it over ("" for none). Empty refuses the request.
+  using HotKey = std::function<void(std::string_view chord, const std::string& token)>;
+  void SetOnHotKey(HotKey hotKey) { m_hotKey = std::move(hotKey); }
+
+  // Hands the chord `chord` ("popup" or "capture") to the shell that runs on `displayName`,
+  // claiming no name; the exit status of the start that asked: 0 once that shell took it, 1
+  // with one line on stderr when no shell runs there or it did not take it.
+  static int HandOverChord(std::string_view displayName, std::string_view chord,
+                           std::string_view token);
+
   // The bus name for a display, "org.corvane.Shell.display" and the display's text, in which
   // each character that a name element cannot hold becomes "_" (":0" gives "...display_0").
   static std::string BusName(std::string_view displayName);
@@ -42,6 +55,7 @@ class SingleInstance {
   GDBusConnection* m_bus = nullptr;
   guint m_objectId = 0;
   std::function<void()> m_activate;
+  HotKey m_hotKey;
 };
 
 }  // namespace corvane::linuxwin

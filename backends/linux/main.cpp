@@ -54,7 +54,7 @@ struct DeskServices {
 
   std::unique_ptr<platform::CodePage> codePage;
   std::unique_ptr<platform::Shell> shell;
-  std::unique_ptr<platform::KeyboardHook> keyboardHook;
+  std::unique_ptr<linuxdesk::SessionKeyboardHook> keyboardHook;
   std::unique_ptr<platform::InputClock> inputClock;
   std::unique_ptr<platform::CaptureControl> capture;
 };
@@ -66,6 +66,13 @@ bool StandardErrorIsJournal() {
   struct stat status {};
   return stream != nullptr && fstat(STDERR_FILENO, &status) == 0 &&
          log::IsJournalStream(stream, status.st_dev, status.st_ino);
+}
+
+// The activation token the desktop gave this start, for the window it may bring up.
+std::string ActivationToken() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+    if (const char* token = std::getenv(name); token != nullptr && *token != '\0') return token;
+  return {};
 }
 
 }  // namespace
@@ -81,6 +88,11 @@ int main(int argc, char** argv) {
     std::fputs(startup::Answer(request).c_str(), stdout);
     return 0;
   }
+  const char* display = std::getenv("DISPLAY");
+  if (startup::HandsOverAChord(request))
+    return linuxwin::SingleInstance::HandOverChord(
+        display != nullptr ? display : "", request == startup::Request::PopUp ? "popup" : "capture",
+        ActivationToken());
   log::SetPriorityPrefix(StandardErrorIsJournal());
   // The settings come first: they set the log's level, and their own faults are logged by it.
   const bool settingsOnly = request == startup::Request::Settings;
@@ -109,7 +121,6 @@ int main(int argc, char** argv) {
   linuxwin::NameProgram();
   // Before GTK starts, so that a second start says its one line and nothing else. The display
   // is the one GDK opens on the x11 backend.
-  const char* display = std::getenv("DISPLAY");
   linuxwin::SingleInstance instance(display != nullptr ? display : "");
   if (!instance.ShouldRun()) return instance.ExitStatus();
   // GTK is not given the arguments: the command line belongs whole to the start address.
@@ -147,6 +158,12 @@ int main(int argc, char** argv) {
     // A sign-out, a shutdown or the display going away signs the agent out of the console.
     linuxwin::SessionEnd sessionEnd([&client] { client.F_SessionEnding(); },
                                     [&window] { window.wb.DisplayLost(); });
+    // A chord a later start hands over reaches the core as the keyboard hook's would.
+    instance.SetOnHotKey([&desk](std::string_view chord, const std::string& token) {
+      desk.keyboardHook->PressChord(
+          chord == "popup" ? linuxdesk::HotKeyChord::PopUp : linuxdesk::HotKeyChord::Capture,
+          token);
+    });
     window.form.SetOnDestroyed([] {
       if (gtk_main_level() > 0) gtk_main_quit();
     });
@@ -160,6 +177,7 @@ int main(int argc, char** argv) {
     window.relay.Attach(nullptr);
     instance.SetOnActivate(nullptr);
     window.wb.Features().SetOnNotificationClicked(nullptr);
+    instance.SetOnHotKey(nullptr);
   }
   return 0;
 }

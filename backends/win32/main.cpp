@@ -82,6 +82,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Say(startup::Answer(request), STD_OUTPUT_HANDLE, MB_ICONINFORMATION);
     return 0;
   }
+  // The low-level keyboard hook sees every key on this desktop: nothing needs to hand a chord
+  // over, and a second shell's chord would only act twice.
+  if (startup::HandsOverAChord(request)) {
+    Say(std::string("corvane: '") +
+            (request == startup::Request::PopUp ? "--popup" : "--capture-key") +
+            "' is for desktops that keep the hot keys from every program; on Windows the shell "
+            "sees them itself\n",
+        STD_ERROR_HANDLE, MB_ICONERROR);
+    return startup::kUsageStatus;
+  }
   log::SetSink({&WriteLogLine, {}});
   // The settings come first: they set the log's level, and their own faults are logged by it.
   const bool settingsOnly = request == startup::Request::Settings;

@@ -11,6 +11,8 @@ TEST(CommandLineOptions, VersionIsTheProjectsAndHelpNamesBothWords) {
   EXPECT_EQ(help.rfind("Usage: corvane [START-ADDRESS]\n", 0), 0u) << help;
   EXPECT_NE(help.find("--version"), std::string::npos);
   EXPECT_NE(help.find("-V"), std::string::npos);
+  EXPECT_NE(help.find("--popup"), std::string::npos);
+  EXPECT_NE(help.find("--capture-key"), std::string::npos);
   EXPECT_EQ(help.back(), '\n');
   EXPECT_EQ(Answer(Request::Start), "");
 }

@@ -26,6 +26,8 @@ TEST(CommandLine, OptionsAreWholeWordsAndAnyOtherDashTextIsAUsageError) {
       {"-h", Request::Help},
       {"--version", Request::Version},
       {"-V", Request::Version},
+      {"--popup", Request::PopUp},
+      {"--capture-key", Request::CaptureKey},
       {"", Request::Start},
       {"--bogus", Request::UnknownOption},
       {"-", Request::UnknownOption},
@@ -36,6 +38,10 @@ TEST(CommandLine, OptionsAreWholeWordsAndAnyOtherDashTextIsAUsageError) {
       {"--help ", Request::UnknownOption},
       {"--version --help", Request::UnknownOption},
       {"--help http://127.0.0.1/", Request::UnknownOption},
+      {"--popup http://127.0.0.1/", Request::UnknownOption},
+      {"--popup --capture-key", Request::UnknownOption},
+      {"--Popup", Request::UnknownOption},
+      {"--capture", Request::UnknownOption},
       {"-http://127.0.0.1/", Request::UnknownOption},
       {" --version", Request::NotAnAddress},  // a leading blank: neither option nor address
   };
@@ -102,6 +108,9 @@ TEST(CommandLine, ARefusalNamesTheTextOnOneLineAndAnUnknownOptionAddsTheHint) {
        "Try 'corvane --help' for more information.\n"},
       {Request::UnknownOption, "--version x",
        "corvane: '--version' stands alone, with nothing after it: '--version x'\n"
+       "Try 'corvane --help' for more information.\n"},
+      {Request::UnknownOption, "--popup x",
+       "corvane: '--popup' stands alone, with nothing after it: '--popup x'\n"
        "Try 'corvane --help' for more information.\n"},
       {Request::NotAnAddress, "127.0.0.1:9",
        "corvane: the start address '127.0.0.1:9' is not an absolute address; give it whole, "

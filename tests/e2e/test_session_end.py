@@ -226,7 +226,7 @@ class SessionEnd(E2ECase):
         self.addCleanup(manager.close)
         shell, item = self.start({"DESKTOP_AUTOSTART_ID": "e2e-startup-id"})
         wait_until(lambda: manager.registered, 10, "the shell to register")
-        self.assertEqual([("corvane", "e2e-startup-id")], manager.registered)
+        self.assertEqual([("org.corvane.Shell", "e2e-startup-id")], manager.registered)
         manager.emit("QueryEndSession")
         wait_until(lambda: manager.responses, 5, "the answer to the query")
         self.assertEqual([(True, "")], manager.responses)

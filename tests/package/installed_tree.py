@@ -11,6 +11,9 @@ import xml.etree.ElementTree as ElementTree
 
 VERSION = os.environ.get("CORVANE_VERSION", "1.0.0.7")
 THEME_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+# The desktop entry, AppStream component and theme icon share the id that the desktop's portals
+# give the shell when it runs in a unit named after it.
+APP_ID = "org.corvane.Shell"
 
 
 def run(argv, **kw):
@@ -38,7 +41,7 @@ class InstalledTree:
         return self.installed_as or self.prefix
 
     def autostart_entry(self):
-        return os.path.join(self.sysconfdir, "xdg", "autostart", "corvane.desktop")
+        return os.path.join(self.sysconfdir, "xdg", "autostart", "org.corvane.Shell.desktop")
 
     def test_the_program_lies_in_its_application_folder_behind_a_relative_link(self):
         link = self.path("bin", "corvane")
@@ -69,14 +72,14 @@ class InstalledTree:
         self.assertIn("display", address.stderr)
 
     def test_the_desktop_entry_is_valid_and_names_the_program_icon_and_window(self):
-        entry = self.path("share", "applications", "corvane.desktop")
+        entry = self.path("share", "applications", APP_ID + ".desktop")
         result = run(["desktop-file-validate", entry])
         self.assertEqual((0, ""), (result.returncode, result.stdout + result.stderr))
         keys = desktop_keys(entry)
         for key in ("Name", "GenericName", "Comment", "Categories"):
             self.assertTrue(keys.get(key), key)
         self.assertEqual("corvane", keys["Exec"])
-        self.assertEqual("corvane", keys["Icon"])
+        self.assertEqual(APP_ID, keys["Icon"])
         self.assertEqual("Corvane", keys["StartupWMClass"])
         self.assertEqual("true", keys["StartupNotify"])
 
@@ -88,24 +91,26 @@ class InstalledTree:
         self.assertEqual("true", keys.get("Hidden"))
         # It starts the same program the menu entry does, with no address of its own: the
         # settings file names the console.
-        menu = desktop_keys(self.path("share", "applications", "corvane.desktop"))
+        menu = desktop_keys(self.path("share", "applications", APP_ID + ".desktop"))
         self.assertEqual(("Application", menu["Exec"], menu["Icon"]),
                          (keys["Type"], keys["Exec"], keys["Icon"]))
 
     def test_the_theme_icons_have_their_sizes_and_a_scalable_picture(self):
         for size in THEME_SIZES:
-            png = self.path("share", "icons", "hicolor", f"{size}x{size}", "apps", "corvane.png")
+            png = self.path("share", "icons", "hicolor", f"{size}x{size}", "apps", APP_ID + ".png")
             self.assertEqual((size, size), png_size(png))
         svg = ElementTree.parse(self.path("share", "icons", "hicolor", "scalable", "apps",
-                                          "corvane.svg")).getroot()
+                                          APP_ID + ".svg")).getroot()
         self.assertEqual("{http://www.w3.org/2000/svg}svg", svg.tag)
 
     def test_the_appstream_metadata_is_valid_and_launches_the_desktop_entry(self):
-        metainfo = self.path("share", "metainfo", "corvane.metainfo.xml")
+        metainfo = self.path("share", "metainfo", APP_ID + ".metainfo.xml")
         result = run(["appstreamcli", "validate", "--no-net", metainfo])
         self.assertEqual(0, result.returncode, result.stdout + result.stderr)
         root = ElementTree.parse(metainfo).getroot()
-        self.assertEqual("corvane.desktop", root.find("launchable").text)
+        self.assertEqual(APP_ID, root.find("id").text)
+        self.assertEqual(APP_ID + ".desktop", root.find("launchable").text)
+        self.assertEqual(APP_ID, root.find("icon").text)
         self.assertEqual(VERSION, root.find("releases/release").get("version"))
 
     def test_the_manual_page_formats_without_warnings(self):
@@ -124,7 +129,7 @@ class InstalledTree:
         named_etc = "/etc" if self.named_prefix() == "/usr" else os.path.join(
             self.named_prefix(), "etc")
         for path in (appdir + "/corvane", appdir + "/rcviewer.exe",
-                     named_etc + "/xdg/autostart/corvane.desktop",
+                     named_etc + "/xdg/autostart/org.corvane.Shell.desktop",
                      "/etc/xdg/corvane/corvane.conf", "~/.config/corvane/corvane.conf",
                      "~/.local/share/corvane/", "~/.cache/corvane/", "cookies.sqlite"):
             self.assertIn(path, text)

@@ -29,7 +29,7 @@ import test_settings  # noqa: E402
 from harness import procs, wmrequest  # noqa: E402
 from harness.case import E2ECase, main  # noqa: E402
 from harness.x11 import Window, windows_of  # noqa: E402
-from installed_tree import VERSION, InstalledTree, run  # noqa: E402
+from installed_tree import APP_ID, VERSION, InstalledTree, run  # noqa: E402
 
 DEB = None
 # The desktop searches the unpacked root's share/ as it would /usr/share.
@@ -60,7 +60,7 @@ ACCEPTED_TAGS = {
     # rcviewer.exe into /usr/lib/corvane; a package's own folder under /usr/lib is allowed.
     "executable-in-usr-lib",
 }
-AUTOSTART = "/etc/xdg/autostart/corvane.desktop"
+AUTOSTART = "/etc/xdg/autostart/org.corvane.Shell.desktop"
 # The flags of dpkg-buildflags that are not hardening: the build type's and reproducibility's.
 NOT_HARDENING = re.compile(r"^-(O.*|g.*|f(file|debug|macro)-prefix-map=.*|Wdate-time)$")
 
@@ -219,7 +219,7 @@ class DemoConsole(E2ECase):
                          "the demo console's sign-in page requested")
         item = procs.wait_until(self.desktop.tray.live_item, 10, "the tray item")
         properties = self.desktop.tray.properties(item)
-        self.assertEqual("corvane", properties["IconName"])
+        self.assertEqual(APP_ID, properties["IconName"])
         self.assertGreaterEqual({w for w, h, _ in properties["IconPixmap"]}, {16, 32, 64})
         self.assertGreaterEqual(icon_count(window), 2)
 
@@ -274,11 +274,11 @@ class InstalledProgram(E2ECase):
         self.start_shell(extra_env=DATA_DIRS)
         item = procs.wait_until(self.desktop.tray.live_item, 10, "the tray item")
         icon_name = lambda: self.desktop.tray.properties(item)["IconName"]  # noqa: E731
-        self.assertEqual("corvane", icon_name())
+        self.assertEqual(APP_ID, icon_name())
         self.server.command("seticon,gray")
         procs.wait_until(lambda: icon_name() == "", 5, "the gray picture without a name")
         self.server.command("seticon,normal")
-        procs.wait_until(lambda: icon_name() == "corvane", 5, "the theme name again")
+        procs.wait_until(lambda: icon_name() == APP_ID, 5, "the theme name again")
 
     def test_no_theme_name_where_the_desktop_does_not_look(self):
         self.start_shell()  # the desktop's data folders do not hold the unpacked root

@@ -76,8 +76,8 @@ struct ProgramRun {
   std::vector<std::string> out, err;
 };
 
-// corvane.exe --settings, with its standard output and error each into a pipe of ours.
-ProgramRun RunSettings() {
+// corvane.exe with `arguments`, its standard output and error each into a pipe of ours.
+ProgramRun RunSettings(const std::wstring& arguments = L"--settings") {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
   ProgramRun run;
@@ -95,7 +95,7 @@ ProgramRun RunSettings() {
   startup.hStdError = errWrite;
   startup.hStdInput = nullptr;
   PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + ExecutableDirectory() + L"\\corvane.exe\" --settings";
+  std::wstring commandLine = L"\"" + ExecutableDirectory() + L"\\corvane.exe\" " + arguments;
   const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &process);
   ::CloseHandle(outWrite);
@@ -170,6 +170,19 @@ TEST_F(RegistrySettings, ThePolicyBeatsTheUserWhoAddsNoOriginAndFaultsAreNamed) 
     ASSERT_EQ(effective.diagnostics.size(), 1u);
     EXPECT_EQ(effective.diagnostics[0].subject, "HKLM\\SOFTWARE\\Policies\\Corvane\\LogLevel");
     EXPECT_NE(effective.diagnostics[0].message.find("REG_DWORD"), std::string::npos);
+  }
+}
+
+// The hook sees every key here: the words that hand a chord over are refused as usage errors,
+// before any shell or window could start.
+TEST(ChordWords, AreRefusedOnWindowsWithOneLineAndTheUsageStatus) {
+  for (const wchar_t* word : {L"--popup", L"--capture-key"}) {
+    const ProgramRun run = RunSettings(word);
+    EXPECT_EQ(run.exitCode, 2u) << word;
+    EXPECT_TRUE(run.out.empty());
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_NE(run.err[0].find("on Windows the shell sees them itself"), std::string::npos)
+        << run.err[0];
   }
 }
 

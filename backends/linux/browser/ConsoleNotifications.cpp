@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "session/ApplicationId.h"
 
 namespace corvane::linuxwin {
 namespace {
@@ -59,8 +60,9 @@ bool ConsoleNotifications::Show(WebKitNotification* notification) {
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   // The installed desktop entry, so that the desktop shows the shell's name and icon.
-  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("corvane"));
-  GVariant* args = g_variant_new("(susss^asa{sv}i)", "Corvane", 0u, "corvane",
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry",
+                        g_variant_new_string(linuxdesk::kApplicationId));
+  GVariant* args = g_variant_new("(susss^asa{sv}i)", "Corvane", 0u, linuxdesk::kApplicationId,
                                  title != nullptr ? title : "", body, actions, &hints, -1);
   g_free(body);
   g_dbus_connection_call(m_bus, kName, kPath, kName, "Notify", args, G_VARIANT_TYPE("(u)"),

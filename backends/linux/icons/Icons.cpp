@@ -86,7 +86,7 @@ std::vector<GdkPixbuf*> DecodeSizes(std::span<const unsigned char> bytes) {
 // (XDG_DATA_DIRS, XDG_DATA_HOME). Run from the build folder, or installed where the desktop
 // does not look, it has none: a panel given a name it cannot find may show nothing.
 std::string InstalledThemeName() {
-  constexpr char kThemeName[] = "corvane";
+  constexpr char kThemeName[] = "org.corvane.Shell";
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};

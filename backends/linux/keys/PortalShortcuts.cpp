@@ -10,6 +10,10 @@ namespace {
 constexpr char kInterface[] = "org.freedesktop.portal.GlobalShortcuts";
 // The desktop may show the user a dialog to confirm the chords.
 constexpr int kAnswerTimeoutMs = 120000;
+// The same for every session: KDE names the set of chords it keeps after the application id
+// (empty without one) followed by the session's token, so a token of its own for each
+// re-binding would leave one stale set behind every time.
+constexpr char kSessionToken[] = "corvane_hotkeys";
 
 // The a(sa{sv}) the portal takes, floating.
 GVariant* ShortcutList(const std::vector<PortalShortcut>& list) {
@@ -72,6 +76,8 @@ PortalShortcuts::~PortalShortcuts() {
     // This may be the process ending: the Close must leave before the connection goes.
     g_dbus_connection_flush_sync(m_bus, nullptr, nullptr);
   }
+  g_cancellable_cancel(m_cancel);
+  g_object_unref(m_cancel);
   if (m_subscription != 0) g_dbus_connection_signal_unsubscribe(m_bus, m_subscription);
   g_clear_object(&m_bus);
 }
@@ -79,12 +85,25 @@ PortalShortcuts::~PortalShortcuts() {
 void PortalShortcuts::Bind(std::int16_t popKey, std::int16_t captureKey) {
   m_wanted = ShortcutsFor(popKey, captureKey);
   // One request at a time; the answer of the one under way starts over if the keys changed.
-  if (m_pending == nullptr && (m_wanted != m_bound || m_session.empty())) Start();
+  if (m_closing) {
+    m_createAfterClose = true;
+  } else if (m_pending == nullptr && (m_wanted != m_bound || m_session.empty())) {
+    Start();
+  }
 }
 
 void PortalShortcuts::Start() {
-  CloseSession();
   m_bound.clear();
+  if (!m_session.empty()) {
+    // The next session has the same handle: the portal must be done with this one first.
+    CloseSession();
+    m_createAfterClose = true;
+    return;
+  }
+  CreateSession();
+}
+
+void PortalShortcuts::CreateSession() {
   m_binding = m_wanted;
   if (m_binding.empty()) return;
   if (m_bus == nullptr) {
@@ -92,7 +111,7 @@ void PortalShortcuts::Start() {
     return;
   }
   const std::string token = portal::NewToken("keys");
-  const std::string sessionToken = portal::NewToken("session");
+  const std::string sessionToken = kSessionToken;
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
@@ -181,10 +200,28 @@ void PortalShortcuts::OnActivated(GDBusConnection*, const gchar*, const gchar*, 
 
 void PortalShortcuts::CloseSession() {
   if (m_session.empty() || m_bus == nullptr) return;
+  m_closing = true;
   g_dbus_connection_call(m_bus, portal::kBusName, m_session.c_str(),
                          "org.freedesktop.portal.Session", "Close", nullptr, nullptr,
-                         G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+                         G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, m_cancel, &PortalShortcuts::OnClosed,
+                         this);
   m_session.clear();
+}
+
+void PortalShortcuts::OnClosed(GObject* bus, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+  if (reply != nullptr) g_variant_unref(reply);
+  // Cancelled: the object is gone. Any other error (a session the portal had closed already)
+  // leaves the handle free all the same.
+  const bool gone = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error != nullptr) g_error_free(error);
+  if (gone) return;
+  auto& self = *static_cast<PortalShortcuts*>(data);
+  self.m_closing = false;
+  if (!self.m_createAfterClose) return;
+  self.m_createAfterClose = false;
+  self.CreateSession();
 }
 
 void PortalShortcuts::Unavailable(const std::string& why) {

@@ -48,7 +48,9 @@ class PortalShortcuts {
  private:
   static void OnActivated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                           GVariant* parameters, gpointer self);
+  static void OnClosed(GObject* bus, GAsyncResult* result, gpointer self);
   void Start();
+  void CreateSession();
   void OnSession(portal::Outcome outcome, GVariant* results, const std::string& expected);
   void OnBound(portal::Outcome outcome, GVariant* results);
   void CloseSession();
@@ -60,6 +62,10 @@ class PortalShortcuts {
   std::vector<PortalShortcut> m_wanted, m_binding, m_bound;
   std::string m_session;
   std::unique_ptr<portal::Request> m_pending;
+  // A Close under way, and whether a new session follows its answer.
+  bool m_closing = false;
+  bool m_createAfterClose = false;
+  GCancellable* m_cancel = g_cancellable_new();
 };
 
 }  // namespace corvane::linuxdesk

@@ -1,9 +1,13 @@
 // The keyboard hook the session calls for. On X11 the XInput2 observer sees every key. On
 // Wayland it sees only keys typed into X11 windows, so the two chords are also bound through
-// the desktop's GlobalShortcuts portal, and an activated chord reaches the hook procedures as
-// the key events a real Shift+Alt+key would give: the core runs its own hot-key rules on them.
+// the desktop's GlobalShortcuts portal. An activated chord, and one a later start hands over,
+// reaches the hook procedures as the key events a real Shift+Alt+key would give: the core runs
+// its own hot-key rules on them.
+
+#include <glib.h>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "base/Log.h"
@@ -15,15 +19,29 @@
 namespace corvane::linuxdesk {
 namespace {
 
-constexpr std::uint32_t kLeftShift = 160, kLeftAlt = 164;
+constexpr std::uint32_t kLeftShift = 160, kRightShift = 161, kLeftAlt = 164, kRightAlt = 165;
+// How long after the keyboard or the portal showed a chord the same chord handed over by a
+// later start is taken for that key: the desktop also runs the command bound to a key that the
+// shell saw itself (an X11 session, where a desktop's grab hides no key from XInput2). A start
+// of the program takes a fraction of this.
+constexpr gint64 kSameKeyUs = 1500 * 1000;
 
-class PortalBoundKeyboardHook final : public platform::KeyboardHook {
+class Hook final : public SessionKeyboardHook {
  public:
-  PortalBoundKeyboardHook(std::unique_ptr<platform::KeyboardHook> observer, WindowSide& window)
-      : m_observer(std::move(observer)),
+  // `ownHandles`: without the observer the procedures are still installed, under handles of
+  // our own, for the chords that come by other ways (the portal, a later start).
+  Hook(WindowSide& window, bool portal, bool ownHandles)
+      : m_observer(MakeKeyboardHook([this](std::uint32_t vk, Msg message) {
+          Seen(vk, message == platform::WM_SYSKEYDOWN);
+        })),
         m_window(window),
-        m_portal(
-            [this](std::int16_t keyCode, const std::string& token) { OnChord(keyCode, token); }) {}
+        m_ownHandles(ownHandles) {
+    if (portal)
+      m_portal.emplace([this](std::int16_t keyCode, const std::string& token) {
+        Remember(keyCode);
+        Deliver(keyCode, token);
+      });
+  }
 
   ProcAddress AddressOf(platform::CoreHookProc proc) override {
     return m_observer->AddressOf(proc);
@@ -32,10 +50,12 @@ class PortalBoundKeyboardHook final : public platform::KeyboardHook {
   platform::HookHandle SetWindowsHookExW(std::int32_t idHook, ProcAddress proc, std::intptr_t hMod,
                                          std::uint32_t threadId) override {
     if (idHook != platform::WH_KEYBOARD_LL || proc == 0) return 0;
-    // Without XInput2 the chords still come through the portal, under a handle of our own.
     platform::HookHandle handle = m_observer->SetWindowsHookExW(idHook, proc, hMod, threadId);
     const bool observed = handle != 0;
-    if (!observed) handle = kOwnHandles + (++m_lastOwn);
+    if (!observed) {
+      if (!m_ownHandles) return 0;
+      handle = kOwnHandles + (++m_lastOwn);
+    }
     m_hooks[handle] = {reinterpret_cast<platform::CoreHookProc>(proc), observed};
     return handle;
   }
@@ -58,18 +78,47 @@ class PortalBoundKeyboardHook final : public platform::KeyboardHook {
   }
 
   void HotKeysChanged(std::int16_t popKey, std::int16_t captureKey) override {
-    m_portal.Bind(popKey, captureKey);
+    m_popKey = popKey;
+    m_captureKey = captureKey;
+    if (m_portal) m_portal->Bind(popKey, captureKey);
+  }
+
+  bool PressChord(HotKeyChord chord, const std::string& token) override {
+    const std::int16_t keyCode = chord == HotKeyChord::PopUp ? m_popKey : m_captureKey;
+    // Virtual-key codes run from 1 to 254: an empty letter, or one no key has, names none.
+    if (keyCode < 1 || keyCode > 254) {
+      log::Info("hotkeys.handover",
+                "hot keys: a chord was handed over, but its letter names no key");
+      return false;
+    }
+    const auto seen = m_lastSeen.find(keyCode);
+    if (seen != m_lastSeen.end() && g_get_monotonic_time() - seen->second < kSameKeyUs) {
+      log::Info("hotkeys.handover",
+                "hot keys: a chord handed over just after the same key was seen: taken as that "
+                "key's");
+      return false;
+    }
+    Deliver(keyCode, token);
+    return true;
   }
 
  private:
   static constexpr platform::HookHandle kOwnHandles = 1 << 24;
 
-  struct Hook {
+  struct Installed {
     platform::CoreHookProc proc = nullptr;
     bool observed = false;
   };
 
-  void OnChord(std::int16_t keyCode, const std::string& token) {
+  void Seen(std::uint32_t vk, bool systemKeyDown) {
+    const bool modifier =
+        vk == kLeftShift || vk == kRightShift || vk == kLeftAlt || vk == kRightAlt;
+    if (systemKeyDown && !modifier && vk <= 254) Remember(static_cast<std::int16_t>(vk));
+  }
+
+  void Remember(std::int16_t keyCode) { m_lastSeen[keyCode] = g_get_monotonic_time(); }
+
+  void Deliver(std::int16_t keyCode, const std::string& token) {
     // The token lets the window come to the front when the core asks for it.
     if (!token.empty() && m_window.useActivationToken) m_window.useActivationToken(token);
     const auto key = static_cast<std::uint32_t>(static_cast<std::uint16_t>(keyCode));
@@ -89,7 +138,7 @@ class PortalBoundKeyboardHook final : public platform::KeyboardHook {
           hook.proc(platform::HC_ACTION, static_cast<WParam>(message),
                     reinterpret_cast<LParam>(&record));
         } catch (...) {
-          // Must not unwind through the D-Bus signal dispatch.
+          // Must not unwind through the D-Bus dispatch.
         }
       }
     }
@@ -97,22 +146,25 @@ class PortalBoundKeyboardHook final : public platform::KeyboardHook {
 
   std::unique_ptr<platform::KeyboardHook> m_observer;
   WindowSide& m_window;
-  std::map<platform::HookHandle, Hook> m_hooks;
+  const bool m_ownHandles;
+  std::map<platform::HookHandle, Installed> m_hooks;
   platform::HookHandle m_lastOwn = 0;
-  PortalShortcuts m_portal;
+  std::int16_t m_popKey = 0, m_captureKey = 0;
+  std::map<std::int16_t, gint64> m_lastSeen;  // monotonic µs
+  std::optional<PortalShortcuts> m_portal;
 };
 
 }  // namespace
 
-std::unique_ptr<platform::KeyboardHook> MakeSessionKeyboardHook(WindowSide& window) {
+std::unique_ptr<SessionKeyboardHook> MakeSessionKeyboardHook(WindowSide& window) {
   if (CurrentSessionKind() != SessionKind::Wayland) {
     log::Once(log::Level::Info, "hotkeys.source", "hot keys: X11 session, keys observed");
-    return MakeKeyboardHook();
+    return std::make_unique<Hook>(window, false, false);
   }
   log::Once(log::Level::Info, "hotkeys.source",
             "hot keys: Wayland session, keys observed in X11 windows and the chords bound "
             "through the GlobalShortcuts portal");
-  return std::make_unique<PortalBoundKeyboardHook>(MakeKeyboardHook(), window);
+  return std::make_unique<Hook>(window, true, true);
 }
 
 }  // namespace corvane::linuxdesk

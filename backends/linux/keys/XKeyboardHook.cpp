@@ -26,6 +26,7 @@ constexpr std::uint32_t LLKHF_UP = 0x80;
 
 class XKeyboardHook final : public platform::KeyboardHook {
  public:
+  explicit XKeyboardHook(KeySeen seen) : m_seen(std::move(seen)) {}
   ~XKeyboardHook() override { StopRepeat(); }
 
   ProcAddress AddressOf(platform::CoreHookProc proc) override {
@@ -129,6 +130,7 @@ class XKeyboardHook final : public platform::KeyboardHook {
     record.flags = (IsExtendedKey(vk) ? LLKHF_EXTENDED : 0) |
                    (m_keys.AltDown() ? LLKHF_ALTDOWN : 0) | (press ? 0 : LLKHF_UP);
     record.time = static_cast<std::uint32_t>(time);
+    if (m_seen) m_seen(vk, *message);
     Call(*message, record);
     return true;
   }
@@ -205,6 +207,7 @@ class XKeyboardHook final : public platform::KeyboardHook {
     }
   }
 
+  KeySeen m_seen;
   std::unique_ptr<XConnection> m_x;
   int m_opcode = 0;
   KeyMessages m_keys;
@@ -218,8 +221,8 @@ class XKeyboardHook final : public platform::KeyboardHook {
 
 }  // namespace
 
-std::unique_ptr<platform::KeyboardHook> MakeKeyboardHook() {
-  return std::make_unique<XKeyboardHook>();
+std::unique_ptr<platform::KeyboardHook> MakeKeyboardHook(KeySeen seen) {
+  return std::make_unique<XKeyboardHook>(std::move(seen));
 }
 
 }  // namespace corvane::linuxdesk

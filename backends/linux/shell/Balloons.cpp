@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "session/ApplicationId.h"
 
 namespace corvane::linuxdesk {
 namespace {
@@ -91,7 +92,7 @@ void Balloons::Pump() {
   if (balloon.icon != nullptr)
     g_variant_builder_add(&hints, "{sv}", "image-data", ImageData(balloon.icon));
   // The installed desktop entry's name, so that the desktop groups and attributes balloons.
-  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("corvane"));
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(kApplicationId));
   GVariant* args = g_variant_new("(susssasa{sv}i)", "Corvane", m_lastId, "", balloon.title.c_str(),
                                  body, nullptr, &hints, balloon.timeoutMs);
   g_free(body);

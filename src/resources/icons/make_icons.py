@@ -37,7 +37,7 @@ COLOURS = {
 
 ICO_SIZES = [16, 24, 32, 48, 64]
 THEME_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
-THEME_NAME = "corvane"
+THEME_NAME = "org.corvane.Shell"
 
 
 def rounded_rect_distance(x, y, rect):

@@ -18,9 +18,11 @@ SANITIZER_REPORT = re.compile(rb"^==\d+==ERROR: \w+Sanitizer|^\S+:\d+:\d+: runti
 
 
 class Shell:
-    def __init__(self, desktop, server, address="/start", extra_env=None):
+    def __init__(self, desktop, server, address="/start", extra_env=None, launcher=()):
         """`address` is the command-line argument: a path of the test server, a full address,
-        or None for an empty command line."""
+        or None for an empty command line. `launcher` goes before the program, as a desktop's
+        launcher would start it; it must end by exec'ing the program, whose process is the
+        launcher's."""
         self.desktop = desktop
         self.server = server
         if address is not None and address.startswith("/"):
@@ -37,12 +39,13 @@ class Shell:
             "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
         })
         self.env.update(extra_env or {})
+        self.launcher = list(launcher)
         self.proc = None
         self.window = None
         self._sanitizer_checked = False
 
     def start(self, wait_loaded=True):
-        argv = [os.path.join(BIN_DIR, "corvane")]
+        argv = self.launcher + [os.path.join(BIN_DIR, "corvane")]
         if self.address is not None:
             argv.append(self.address)
         mark = len(self.server.reports)
