@@ -180,10 +180,11 @@ void BrowserRecovery::Again() {
 
 void BrowserRecovery::Reload(bool bypassCache) {
   if (m_hang.WayToReload() == ReloadWay::NewWebProcess) {
-    log::Info("browser.hang", "a reload key on a console page that does not answer");
+    log::Info("browser.hang.reload", "a reload key on a console page that does not answer");
     return RestartWebProcess();
   }
   if (m_shown != ShellPage::None) return Again();
+  m_hang.ReloadAsked();
   if (bypassCache)
     webkit_web_view_reload_bypass_cache(m_view);
   else
@@ -267,7 +268,7 @@ void BrowserRecovery::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationRe
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
     // Only an end the shell asked for loads the console again; it is no crash of the page's.
     if (!std::exchange(recovery.m_restartAsked, false)) return;
-    log::Info("browser.hang",
+    log::Info("browser.hang.restart",
               "the web process that did not answer was ended; loading the console again");
     if (recovery.m_reloadIdle) g_source_remove(recovery.m_reloadIdle);
     recovery.m_reloadIdle = g_idle_add(

@@ -31,6 +31,13 @@ HangWatch::HangWatch(WebKitWebView* view, std::function<void()> restart)
                    G_CALLBACK(&HangWatch::OnResponsiveChanged), this);
   g_signal_connect(m_view, "script-dialog", G_CALLBACK(&HangWatch::OnScriptDialog), this);
   g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(&HangWatch::OnTerminated), this);
+  g_signal_connect(m_view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     // The process took up the reload: it answers.
+                     if (event == WEBKIT_LOAD_STARTED)
+                       static_cast<HangWatch*>(self)->m_reloadPending = false;
+                   }),
+                   this);
   g_signal_connect(m_view, "size-allocate",
                    G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer self) {
                      static_cast<HangWatch*>(self)->PlaceBar();
@@ -76,6 +83,11 @@ ReloadWay HangWatch::WayToReload() const {
   return ReloadWayFor(Unanswered(), webkit_web_view_get_is_web_process_responsive(m_view));
 }
 
+void HangWatch::ReloadAsked() {
+  m_reloadPending = true;
+  m_reloadAsked = HangClock::now();
+}
+
 HangClock::duration HangWatch::Unanswered() const {
   const HangClock::time_point now = HangClock::now();
   return UnansweredFor(m_engineSince ? now - *m_engineSince : HangClock::duration::zero(),
@@ -103,23 +115,30 @@ void HangWatch::OnProbeDone(GObject* view, GAsyncResult* result, gpointer data) 
   delete probe;
   if (watch == nullptr) return;
   watch->m_probe = nullptr;
-  watch->Answered();
+  watch->Answered(watch->m_probeSent);
 }
 
-void HangWatch::Answered() {
+void HangWatch::Answered(HangClock::time_point sent) {
   m_dialogOpen = false;  // a page that answers has closed its dialog
+  if (sent > m_reloadAsked) m_reloadPending = false;
   if (!m_engineSince) EndPeriod();
   Decide();
 }
 
 void HangWatch::EndPeriod() {
-  if (m_warned) log::Info("browser.hang", "the console page answers again");
+  if (m_warned) log::Info("browser.hang.over", "the console page answers again");
   m_waitChosen = false;
   m_warned = false;
   StopNoticeTimer();
 }
 
 void HangWatch::Decide() {
+  if (m_reloadPending && WayToReload() == ReloadWay::NewWebProcess) {
+    // The agent asked for a reload that the page never took up.
+    m_reloadPending = false;
+    log::Info("browser.hang.pending", "a reload asked of a console page that then did not answer");
+    return m_restart();
+  }
   const HangClock::duration unanswered = Unanswered();
   const HangVerdict verdict = DecideHang({unanswered, WindowShown(), m_waitChosen, m_warned});
   if (verdict.warn) {
@@ -223,7 +242,7 @@ void HangWatch::OnResponsiveChanged(GObject*, GParamSpec*, gpointer self) {
     watch.m_engineSince.reset();
     if (!watch.m_probe) watch.EndPeriod();
   } else {
-    log::Debug("browser.hang", "the engine reports that the console page does not answer");
+    log::Debug("browser.hang.engine", "the engine reports that the console page does not answer");
     watch.m_engineSince = HangClock::now();
   }
   watch.Decide();
@@ -242,6 +261,7 @@ void HangWatch::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, 
   watch.m_probe = nullptr;
   watch.m_engineSince.reset();
   watch.m_dialogOpen = false;
+  watch.m_reloadPending = false;
   watch.EndPeriod();
   watch.ShowBar(false);
 }
@@ -253,11 +273,12 @@ void HangWatch::OnWindowMapped(GtkWidget*, gpointer self) {
 void HangWatch::OnBarResponse(GtkInfoBar*, gint response, gpointer self) {
   auto& watch = *static_cast<HangWatch*>(self);
   if (response == kWait) {
-    log::Info("browser.hang", "the agent chose to wait for the console page");
+    log::Info("browser.hang.wait", "the agent chose to wait for the console page");
     watch.m_waitChosen = true;
     watch.ShowBar(false);
   } else if (response == kReload) {
-    log::Info("browser.hang", "the agent chose to reload the console page that does not answer");
+    log::Info("browser.hang.reload",
+              "the agent chose to reload the console page that does not answer");
     watch.ShowBar(false);
     watch.m_restart();
   }

@@ -29,13 +29,16 @@ class HangWatch {
   void WatchWindow(GtkWidget* window);
   // What a reload key does now.
   ReloadWay WayToReload() const;
+  // An ordinary reload was asked: if the page turns out not to answer before it takes it up,
+  // the reload is done in a new web process.
+  void ReloadAsked();
 
  private:
   struct Probe;  // one question to the page; outlives this object when it never comes back
 
   HangClock::duration Unanswered() const;
   void SendProbe();
-  void Answered();
+  void Answered(HangClock::time_point sent);
   void EndPeriod();
   void Decide();
   void ShowBar(bool shown);
@@ -58,6 +61,8 @@ class HangWatch {
   std::optional<HangClock::time_point> m_engineSince;  // the engine says it does not answer
   Probe* m_probe = nullptr;                            // the question waiting, if any
   HangClock::time_point m_probeSent;
+  bool m_reloadPending = false;
+  HangClock::time_point m_reloadAsked;
   bool m_dialogOpen = false;  // the page waits for the agent to close one of its dialogs
   bool m_waitChosen = false;  // in this period
   bool m_warned = false;      // in this period
