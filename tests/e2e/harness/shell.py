@@ -18,9 +18,11 @@ SANITIZER_REPORT = re.compile(rb"^==\d+==ERROR: \w+Sanitizer|^\S+:\d+:\d+: runti
 
 
 class Shell:
-    def __init__(self, desktop, server, address="/start", extra_env=None):
+    def __init__(self, desktop, server, address="/start", extra_env=None, wrapper=()):
         """`address` is the command-line argument: a path of the test server, a full address,
-        or None for an empty command line."""
+        or None for an empty command line. `wrapper` is a command that runs the shell in the
+        end through exec, so that the process is the shell's (unshare, say)."""
+        self.wrapper = list(wrapper)
         self.desktop = desktop
         self.server = server
         if address is not None and address.startswith("/"):
@@ -42,7 +44,7 @@ class Shell:
         self._sanitizer_checked = False
 
     def start(self, wait_loaded=True):
-        argv = [os.path.join(BIN_DIR, "corvane")]
+        argv = self.wrapper + [os.path.join(BIN_DIR, "corvane")]
         if self.address is not None:
             argv.append(self.address)
         mark = len(self.server.reports)
