@@ -221,14 +221,20 @@ void HangWatch::PlaceBar() {
   gtk_widget_get_size_request(m_bar, &wanted, nullptr);
   if (wanted != width) gtk_widget_set_size_request(m_bar, width, -1);
   // Text and buttons side by side where they fit, the buttons under the text where not. The
-  // bar's own box holds a revealer; the box inside it holds both.
-  GtkWidget* bar = gtk_bin_get_child(GTK_BIN(m_bar));
-  GtkOrientable* inner =
-      GTK_ORIENTABLE(gtk_widget_get_parent(gtk_info_bar_get_action_area(GTK_INFO_BAR(bar))));
-  gtk_orientable_set_orientation(inner, GTK_ORIENTATION_HORIZONTAL);
-  gint natural = 0;
-  gtk_widget_get_preferred_width(bar, nullptr, &natural);
-  if (natural > width) gtk_orientable_set_orientation(inner, GTK_ORIENTATION_VERTICAL);
+  // bar's own box holds a revealer; the box inside it holds both. Measured part by part, so
+  // that choosing never flips the layout back and forth between allocations.
+  GtkInfoBar* bar = GTK_INFO_BAR(gtk_bin_get_child(GTK_BIN(m_bar)));
+  GtkWidget* actions = gtk_info_bar_get_action_area(bar);
+  gint text = 0, buttons = 0;
+  gtk_widget_get_preferred_width(gtk_info_bar_get_content_area(bar), nullptr, &text);
+  gtk_widget_get_preferred_width(actions, nullptr, &buttons);
+  constexpr int kSpacingAndBorders = 32;
+  const GtkOrientation orientation = text + buttons + kSpacingAndBorders > width
+                                         ? GTK_ORIENTATION_VERTICAL
+                                         : GTK_ORIENTATION_HORIZONTAL;
+  GtkOrientable* inner = GTK_ORIENTABLE(gtk_widget_get_parent(actions));
+  if (gtk_orientable_get_orientation(inner) != orientation)
+    gtk_orientable_set_orientation(inner, orientation);
 }
 
 void HangWatch::StopNoticeTimer() {
