@@ -45,12 +45,15 @@ class HungPage(E2ECase):
         bar = picture.pixel(3, 3)  # inside the page's margin, white without the bar
         if bar == WHITE:
             return None
-        bottom = next(y for y in range(picture.height) if picture.pixel(3, y) != bar)
+        bottom = next((y for y in range(picture.height) if picture.pixel(3, y) != bar), None)
+        if bottom is None:
+            return None  # one colour from top to bottom (the page dimmed under a dialog)
         # Rows crossing both buttons, which sit at the bar's right end.
         rows = [(y, spans[-2:]) for y in range(bottom)
                 for spans in [[s for s in picture.runs(y, bar) if s[1] - s[0] >= 30]]
                 if len(spans) >= 2]
-        self.assertTrue(rows, "no buttons in the bar")
+        if not rows:
+            return None
         y, (wait, reload) = rows[len(rows) // 2]
         return ((wait[0] + wait[1]) // 2, y), ((reload[0] + reload[1]) // 2, y)
 
@@ -146,6 +149,16 @@ class HungPage(E2ECase):
         self.assertNotIn("web process crashed", log)
         self.assertIn("a reload key on a console page that does not answer", log)
         self.assertIn("a reload asked of a console page that then did not answer", log)
+
+    def test_a_page_waiting_on_its_own_dialog_is_no_hang(self):
+        shell = self.start()
+        mark = len(self.server.reports)
+        shown = time.monotonic()
+        self.server.run_in_page("setTimeout(function () { alert('a message'); }, 0);")
+        self.server.wait_report(lambda r: r.fn == "ran", 10, after=mark, what="the alert")
+        holds_for(lambda: HANG_LINE not in shell.log_text(), 14 - (time.monotonic() - shown),
+                  "no warning while the dialog waits for the agent")
+        self.assertIsNone(self.bar_buttons(shell))
 
     def test_f5_on_a_page_that_answers_is_an_ordinary_reload(self):
         shell = self.start()
