@@ -44,9 +44,9 @@ constexpr Texts kChineseTraditional = {
 };
 
 // The shell's own pages: the console cannot be reached, its page keeps stopping, or the browser
-// engine refuses its address.
+// engine refuses its address; and the bar over a console page that does not answer.
 constexpr std::int32_t kFirstPageId = 201;
-constexpr std::int32_t kLastPageId = 213;
+constexpr std::int32_t kLastPageId = 216;
 
 using PageTexts = std::array<std::u16string_view, kLastPageId - kFirstPageId + 1>;
 
@@ -64,6 +64,9 @@ constexpr PageTexts kEnglishUSPages = {
     u"The browser engine refuses this address, so Corvane does not try it again.",      // 211
     u"This port belongs to another service; the browser engine never connects to it.",  // 212
     u"The browser engine cannot open addresses of this kind.",                          // 213
+    u"The console is not responding.",                                                  // 214
+    u"Wait",                                                                            // 215
+    u"Reload the console",                                                              // 216
 };
 
 constexpr PageTexts kChinesePRCPages = {
@@ -80,6 +83,9 @@ constexpr PageTexts kChinesePRCPages = {
     u"浏览器引擎拒绝此地址，Corvane不会自动重试。",     // 211
     u"此端口属于其他服务，浏览器引擎从不连接此端口。",  // 212
     u"浏览器引擎无法打开此类地址。",                    // 213
+    u"客服控制台没有响应。",                            // 214
+    u"等待",                                            // 215
+    u"重新加载控制台",                                  // 216
 };
 
 constexpr PageTexts kChineseTraditionalPages = {
@@ -96,6 +102,9 @@ constexpr PageTexts kChineseTraditionalPages = {
     u"瀏覽器引擎拒絕此網址，Corvane不會自動重試。",         // 211
     u"此連接埠屬於其他服務，瀏覽器引擎從不連線此連接埠。",  // 212
     u"瀏覽器引擎無法開啟此類網址。",                        // 213
+    u"客服控制台沒有回應。",                                // 214
+    u"等待",                                                // 215
+    u"重新載入控制台",                                      // 216
 };
 
 // Hong Kong reads the Taiwan texts; a language the table lacks reads the English ones.

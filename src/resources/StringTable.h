@@ -1,7 +1,8 @@
 #pragma once
 
-// The string table: entries 101 to 107 in the languages 1028, 1033, 2052 and 3076, and 201 to
-// 213 for the texts of the shell's own pages (kShellPage...).
+// The string table: entries 101 to 107 in the languages 1028, 1033, 2052 and 3076, 201 to 213
+// for the texts of the shell's own pages (kShellPage...), and 214 to 216 for the bar over a
+// console page that does not answer (kShellBar...).
 
 #include <cstdint>
 #include <string_view>
@@ -26,6 +27,9 @@ inline constexpr std::int32_t kShellPageRefused = 210;
 inline constexpr std::int32_t kShellPageNotTriedAgain = 211;
 inline constexpr std::int32_t kShellPageBlockedPort = 212;
 inline constexpr std::int32_t kShellPageUnsupportedScheme = 213;
+inline constexpr std::int32_t kShellBarNotResponding = 214;
+inline constexpr std::int32_t kShellBarWait = 215;
+inline constexpr std::int32_t kShellBarReload = 216;
 
 // The text of entry `id` in `language`; a language the table lacks reads the 1033 texts.
 // Throws Failure for an id the table lacks.

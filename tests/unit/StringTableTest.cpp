@@ -53,6 +53,9 @@ TEST(StringTable, TheShellsOwnPagesHaveTheirTextsInEachLanguage) {
       {210, u"The address cannot be opened", u"无法打开此地址", u"無法開啟此網址"},
       {213, u"The browser engine cannot open addresses of this kind.",
        u"浏览器引擎无法打开此类地址。", u"瀏覽器引擎無法開啟此類網址。"},
+      {214, u"The console is not responding.", u"客服控制台没有响应。", u"客服控制台沒有回應。"},
+      {215, u"Wait", u"等待", u"等待"},
+      {216, u"Reload the console", u"重新加载控制台", u"重新載入控制台"},
   };
   for (const Entry& e : pages) {
     SCOPED_TRACE(e.id);
@@ -62,7 +65,7 @@ TEST(StringTable, TheShellsOwnPagesHaveTheirTextsInEachLanguage) {
     EXPECT_EQ(fake::Utf8(LoadString(kLangChineseTaiwan, e.id)), fake::Utf8(e.chineseTraditional));
     EXPECT_EQ(fake::Utf8(LoadString(kLangChineseHongKong, e.id)), fake::Utf8(e.chineseTraditional));
   }
-  for (std::int32_t id : {200, 214}) EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;
+  for (std::int32_t id : {200, 217}) EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;
 }
 
 TEST(StringTable, IdOutsideTheTableFails) {

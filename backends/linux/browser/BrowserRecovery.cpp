@@ -49,7 +49,9 @@ bool IsUnreachable(const GError* error) {
 }  // namespace
 
 BrowserRecovery::BrowserRecovery(WebKitWebView* view)
-    : m_view(view), m_network(g_network_monitor_get_default()) {
+    : m_view(view),
+      m_network(g_network_monitor_get_default()),
+      m_hang(view, [this] { RestartWebProcess(); }) {
   g_signal_connect(m_view, "load-changed", G_CALLBACK(&BrowserRecovery::OnLoadChanged), this);
   g_signal_connect(m_view, "load-failed", G_CALLBACK(&BrowserRecovery::OnLoadFailed), this);
   g_signal_connect(m_view, "load-failed-with-tls-errors", G_CALLBACK(&BrowserRecovery::OnTlsFailed),
@@ -82,6 +84,7 @@ void BrowserRecovery::TakeKeysOf(GtkWidget* window) {
   // The window is destroyed when it unloads, which may be before this object goes.
   g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&m_keyWindow));
   g_signal_connect(window, "key-press-event", G_CALLBACK(&BrowserRecovery::OnKeyPress), this);
+  m_hang.WatchWindow(window);
 }
 
 void BrowserRecovery::Opening(const std::string& address) {
@@ -176,11 +179,24 @@ void BrowserRecovery::Again() {
 }
 
 void BrowserRecovery::Reload(bool bypassCache) {
+  if (m_hang.WayToReload() == ReloadWay::NewWebProcess) {
+    log::Info("browser.hang.reload", "a reload key on a console page that does not answer");
+    return RestartWebProcess();
+  }
   if (m_shown != ShellPage::None) return Again();
+  m_hang.ReloadAsked();
   if (bypassCache)
     webkit_web_view_reload_bypass_cache(m_view);
   else
     webkit_web_view_reload(m_view);
+}
+
+void BrowserRecovery::RestartWebProcess() {
+  if (m_restartAsked) return;  // already ending
+  m_restartAsked = true;
+  m_restartTarget = m_shown != ShellPage::None ? m_shownFor : CrashTarget();
+  StopRetrying();
+  webkit_web_view_terminate_web_process(m_view);
 }
 
 std::string BrowserRecovery::CrashTarget() const {
@@ -249,7 +265,24 @@ gboolean BrowserRecovery::OnTlsFailed(WebKitWebView*, gchar* address, GTlsCertif
 void BrowserRecovery::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                    gpointer self) {
   auto& recovery = *static_cast<BrowserRecovery*>(self);
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    // Only an end the shell asked for loads the console again; it is no crash of the page's.
+    if (!std::exchange(recovery.m_restartAsked, false)) return;
+    log::Info("browser.hang.restart",
+              "the web process that did not answer was ended; loading the console again");
+    if (recovery.m_reloadIdle) g_source_remove(recovery.m_reloadIdle);
+    recovery.m_reloadIdle = g_idle_add(
+        +[](gpointer self) -> gboolean {
+          auto& r = *static_cast<BrowserRecovery*>(self);
+          r.m_reloadIdle = 0;
+          r.m_shown = ShellPage::None;
+          r.m_showing = false;
+          r.Load(r.m_restartTarget);
+          return G_SOURCE_REMOVE;
+        },
+        self);
+    return;
+  }
   const SteadyTime now = std::chrono::steady_clock::now();
   const AfterCrash verdict = DecideAfterCrash(recovery.m_crashes, now);
   recovery.m_crashes.push_back(now);

@@ -3,8 +3,9 @@
 // Keeps the console on screen for a whole shift: loads it again after its web process ended,
 // shows the shell's own page while it cannot be reached and retries with back-off (at once when
 // the network comes back), shows it without retries for an address the engine refuses for good,
-// and handles the reload and zoom keys. The shell's other state (tray,
-// icon, hot keys, flashing) lives elsewhere and is untouched by all of this.
+// handles the reload and zoom keys, and offers a new web process when the page stops answering.
+// The shell's other state (tray, icon, hot keys, flashing) lives elsewhere and is untouched by
+// all of this.
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "browser/BrowserRules.h"
+#include "browser/HangWatch.h"
 
 namespace corvane::linuxwin {
 
@@ -26,8 +28,12 @@ class BrowserRecovery {
   BrowserRecovery& operator=(const BrowserRecovery&) = delete;
 
   // The string-table language of the shell's own pages.
-  void SetLanguage(std::uint16_t language) { m_language = language; }
-  // Takes the reload and zoom keys in `window`, wherever its focus is.
+  void SetLanguage(std::uint16_t language) {
+    m_language = language;
+    m_hang.SetLanguage(language);
+  }
+  // Takes the reload and zoom keys in `window`, wherever its focus is, and watches whether it
+  // is on screen.
   void TakeKeysOf(GtkWidget* window);
   // The address the program opened first: what a crash reloads before anything committed.
   void Opening(const std::string& address);
@@ -46,6 +52,9 @@ class BrowserRecovery {
   void StopRetrying();
   void Again();
   void Reload(bool bypassCache);
+  // Ends a web process that does not answer; the console then loads in a new one, and this
+  // counts as no crash.
+  void RestartWebProcess();
   std::string CrashTarget() const;
 
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
@@ -75,6 +84,9 @@ class BrowserRecovery {
   int m_attempt = 0;                    // automatic retries since the console was last shown
   guint m_retryTimer = 0;
   guint m_reloadIdle = 0;
+  bool m_restartAsked = false;  // the web process is ending because the shell asked
+  std::string m_restartTarget;  // what loads in its place
+  HangWatch m_hang;
 };
 
 }  // namespace corvane::linuxwin

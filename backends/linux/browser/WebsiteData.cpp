@@ -2,13 +2,16 @@
 
 #include <glib/gstdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "base/Failure.h"
 #include "base/Log.h"
 #include "browser/EngineSandbox.h"
+#include "browser/StoreFiles.h"
 
 namespace corvane::linuxwin {
 namespace {
@@ -23,6 +26,27 @@ void MakePrivateFolder(const std::string& path) {
     throw Failure(path + " is not a folder");
   if ((info.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0)
     throw Failure("cannot make " + path + " private: " + std::strerror(errno));
+  // A folder the engine cannot write to fails every store quietly, the cookies' and the
+  // cache's alike (a read-only mount, a folder of another user).
+  if (access(path.c_str(), W_OK | X_OK) != 0)
+    throw Failure(path + " is not writable: " + std::strerror(errno));
+}
+
+// Before the engine opens them: a database file it cannot open goes aside for a fresh one.
+void MoveAsideBrokenStores(const WebsiteDataFolders& folders) {
+  std::vector<std::string> failures;
+  const std::vector<MovedFile> moved = MoveAsideBrokenFiles(
+      EngineDatabaseFiles(folders.data, folders.cache), std::time(nullptr), &failures);
+  if (!moved.empty()) {
+    std::string text;
+    for (const MovedFile& file : moved)
+      text += (text.empty() ? "" : "; ") + file.from + " (" +
+              std::string(DescribeStoreFile(file.why)) + ") is now " + file.to;
+    log::Warning("data.broken", "the browser engine could not use its website data: " + text +
+                                    "; it starts with fresh ones");
+  }
+  for (const std::string& failure : failures)
+    log::Error("data.broken", "a broken website-data file could not be moved aside: " + failure);
 }
 
 WebKitWebContext* CreateConsoleWebContext() {
@@ -37,6 +61,7 @@ WebKitWebContext* CreateConsoleWebContext() {
     log::Error("data.folders", std::string(failure.what()) + "; website data is kept in memory");
     persistent = false;
   }
+  if (persistent) MoveAsideBrokenStores(folders);
   WebKitWebsiteDataManager* manager =
       persistent
           ? webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),

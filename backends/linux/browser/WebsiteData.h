@@ -18,7 +18,8 @@ struct WebsiteDataFolders {
 WebsiteDataFolders UserWebsiteDataFolders();
 
 // Creates each folder (and missing parents) for the owner only, and narrows one that an earlier
-// run left open to others. Throws corvane::Failure when a folder cannot be made private.
+// run left open to others. Throws corvane::Failure when a folder cannot be made private or
+// cannot be written to.
 void MakePrivateFolders(const WebsiteDataFolders& folders);
 
 // The web context every view of the shell uses, made once: its data in `folders`, cookies kept
