@@ -27,17 +27,12 @@ bool RefusesWithoutAsking(Outcome outcome, std::chrono::milliseconds answeredAft
 }
 
 std::optional<std::string> TakeScreenshotFile(std::string_view uri) {
-  gchar* host = nullptr;
-  gchar* path = g_filename_from_uri(std::string(uri).c_str(), &host, nullptr);
+  g_autofree gchar* host = nullptr;
+  g_autofree gchar* path = g_filename_from_uri(std::string(uri).c_str(), &host, nullptr);
   // A file of another host is no file of ours, whatever its path says.
   const bool local = host == nullptr || g_ascii_strcasecmp(host, "localhost") == 0;
-  g_free(host);
-  if (path == nullptr || !local) {
-    g_free(path);
-    return {};
-  }
+  if (path == nullptr || !local) return {};
   const std::string file(path);
-  g_free(path);
   // No link is followed and nothing that could block (a pipe) is opened for long.
   const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {};

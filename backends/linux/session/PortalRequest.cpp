@@ -50,14 +50,11 @@ std::string_view OutcomeText(Outcome outcome) {
 
 std::optional<std::string> TextResult(GVariant* results, const char* key) {
   if (results == nullptr || !g_variant_is_of_type(results, G_VARIANT_TYPE_VARDICT)) return {};
-  GVariant* value = g_variant_lookup_value(results, key, nullptr);
-  if (value == nullptr) return {};
-  std::optional<std::string> text;
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ||
-      g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH))
-    text = g_variant_get_string(value, nullptr);
-  g_variant_unref(value);
-  return text;
+  g_autoptr(GVariant) value = g_variant_lookup_value(results, key, nullptr);
+  if (value == nullptr || (!g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) &&
+                           !g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH)))
+    return {};
+  return g_variant_get_string(value, nullptr);
 }
 
 struct Request::State {
@@ -140,11 +137,11 @@ guint Subscribe(const StateRef& state) {
 void OnCalled(GObject* source, GAsyncResult* result, gpointer ref) {
   const StateRef state = *static_cast<StateRef*>(ref);
   DeleteRef(ref);
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   state->replied = true;
   if (reply == nullptr) {
-    g_error_free(error);
     state->open = false;  // the portal made no request
     Answer(state, Outcome::Failed, nullptr);
     return;
@@ -162,7 +159,6 @@ void OnCalled(GObject* source, GAsyncResult* result, gpointer ref) {
       Request::State::SendClose(state->bus, state->path);
     }
   }
-  g_variant_unref(reply);
 }
 
 gboolean OnTimeout(gpointer ref) {

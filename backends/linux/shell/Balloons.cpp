@@ -26,12 +26,11 @@ GVariant* ImageData(GdkPixbuf* pixbuf) {
 
 // Only the error's D-Bus name: the message of some servers repeats what they were sent.
 void LogRefused(GError* error) {
-  gchar* name = g_dbus_error_get_remote_error(error);
+  g_autofree gchar* name = g_dbus_error_get_remote_error(error);
   log::Error("tray.balloon",
              std::string("a balloon was not shown: the desktop's notification server (") + kName +
                  ") answered " + (name ? name : "no known error") +
                  "; is a notification daemon running in this session?");
-  g_free(name);
 }
 
 bool IsCancelled(GError* error) {
@@ -103,26 +102,21 @@ void Balloons::Pump() {
 }
 
 void Balloons::OnCapabilities(GObject* source, GAsyncResult* result, gpointer self) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (reply == nullptr && IsCancelled(error)) {
-    g_error_free(error);
-    return;
-  }
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply == nullptr && IsCancelled(error)) return;
   auto* balloons = static_cast<Balloons*>(self);
   if (reply != nullptr) {
-    GVariantIter* iter = nullptr;
+    g_autoptr(GVariantIter) iter = nullptr;
     const gchar* capability = nullptr;
     g_variant_get(reply, "(as)", &iter);
     while (g_variant_iter_next(iter, "&s", &capability))
       if (std::strcmp(capability, "body-markup") == 0) balloons->m_bodyMarkup = true;
-    g_variant_iter_free(iter);
-    g_variant_unref(reply);
     balloons->m_capabilitiesKnown = true;
   } else {
     // No server yet: ask again with the next balloon, the server may be started by then.
     LogRefused(error);
-    g_error_free(error);
     if (balloons->m_pending) Release(*balloons->m_pending);
     balloons->m_pending.reset();
   }
@@ -131,20 +125,15 @@ void Balloons::OnCapabilities(GObject* source, GAsyncResult* result, gpointer se
 }
 
 void Balloons::OnNotified(GObject* source, GAsyncResult* result, gpointer self) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (reply == nullptr && IsCancelled(error)) {
-    g_error_free(error);
-    return;
-  }
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply == nullptr && IsCancelled(error)) return;
   auto* balloons = static_cast<Balloons*>(self);
-  if (reply != nullptr) {
+  if (reply != nullptr)
     g_variant_get(reply, "(u)", &balloons->m_lastId);
-    g_variant_unref(reply);
-  } else {
+  else
     LogRefused(error);
-    g_error_free(error);
-  }
   balloons->m_busy = false;
   balloons->Pump();
 }

@@ -157,21 +157,17 @@ void StatusNotifierItem::Register() {
 }
 
 void StatusNotifierItem::OnRegistered(GObject* source, GAsyncResult* result, gpointer self) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   // Cancelled: the item is gone, `self` with it, or a newer registration replaced this one.
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    g_error_free(error);
-    return;
-  }
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
   auto* item = static_cast<StatusNotifierItem*>(self);
   if (reply != nullptr) {
-    g_variant_unref(reply);
     item->m_registered = true;
     if (item->m_handlers.registered) item->m_handlers.registered();
     return;
   }
-  g_error_free(error);
   if (item->m_handlers.registrationFailed) item->m_handlers.registrationFailed();
 }
 

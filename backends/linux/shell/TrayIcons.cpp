@@ -15,16 +15,14 @@ constexpr Msg WM_RBUTTONUP = 517;
 constexpr Msg WM_MBUTTONDOWN = 519;
 
 std::string CurrentOwner(GDBusConnection* bus, const char* name) {
-  GVariant* reply = g_dbus_connection_call_sync(
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
       g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
       nullptr);
   if (reply == nullptr) return {};
   const gchar* owner = nullptr;
   g_variant_get(reply, "(&s)", &owner);
-  std::string result = owner;
-  g_variant_unref(reply);
-  return result;
+  return owner;
 }
 
 }  // namespace
@@ -252,43 +250,33 @@ void TrayIcons::AskWatcher(const char* property, GCancellable*& query, GAsyncRea
 }
 
 void TrayIcons::OnHostAnswer(GObject* source, GAsyncResult* result, gpointer self) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   // Cancelled: `self` is gone, or a newer question replaced this one.
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    g_error_free(error);
-    return;
-  }
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
   auto* tray = static_cast<TrayIcons*>(self);
   if (reply == nullptr) {
     // A watcher that cannot say has no host we could count on.
-    g_error_free(error);
     tray->m_hostRegistered = false;
     return;
   }
-  GVariant* value = nullptr;
+  g_autoptr(GVariant) value = nullptr;
   g_variant_get(reply, "(v)", &value);
   tray->m_hostRegistered =
       g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
-  g_variant_unref(value);
-  g_variant_unref(reply);
 }
 
 void TrayIcons::OnItemsAnswer(GObject* source, GAsyncResult* result, gpointer self) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    g_error_free(error);
-    return;
-  }
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
   auto* tray = static_cast<TrayIcons*>(self);
   tray->m_listed.clear();
-  if (reply == nullptr) {
-    // A watcher that cannot say lists nothing we could count on.
-    g_error_free(error);
-    return;
-  }
-  GVariant* value = nullptr;
+  // A watcher that cannot say lists nothing we could count on.
+  if (reply == nullptr) return;
+  g_autoptr(GVariant) value = nullptr;
   g_variant_get(reply, "(v)", &value);
   if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING_ARRAY)) {
     GVariantIter iter;
@@ -296,8 +284,6 @@ void TrayIcons::OnItemsAnswer(GObject* source, GAsyncResult* result, gpointer se
     const gchar* name = nullptr;
     while (g_variant_iter_next(&iter, "&s", &name)) tray->m_listed.emplace_back(name);
   }
-  g_variant_unref(value);
-  g_variant_unref(reply);
 }
 
 void TrayIcons::OnWatcherSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,

@@ -21,9 +21,22 @@ using testing::SpinUntil;
 
 constexpr char kAskInterface[] = "org.corvane.TestAsk";
 
-const GDBusInterfaceInfo* InterfaceOf(const char* xml) {
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
-  return node->interfaces[0];  // kept for the whole test program
+// Parsed once and kept for the whole test program: each call of a test must not make another.
+GDBusInterfaceInfo* AskInterface() {
+  static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+      "<node><interface name='org.corvane.TestAsk'><method name='Ask'>"
+      "<arg type='a{sv}' direction='in'/><arg type='o' direction='out'/>"
+      "</method></interface></node>",
+      nullptr);
+  return node->interfaces[0];
+}
+
+GDBusInterfaceInfo* RequestInterface() {
+  static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+      "<node><interface name='org.freedesktop.portal.Request'>"
+      "<method name='Close'/></interface></node>",
+      nullptr);
+  return node->interfaces[0];
 }
 
 // Owns the portal's name on a private dbus-daemon. Ask(a{sv}) -> (o) makes a request as a
@@ -42,13 +55,8 @@ class StandInPortal {
     static const GDBusInterfaceVTable ask{&StandInPortal::OnAsk, nullptr, nullptr, {}};
     static const GDBusSubtreeVTable requestVtable{
         nullptr, &StandInPortal::Introspect, &StandInPortal::Dispatch, {}};
-    g_dbus_connection_register_object(
-        m_portal, portal::kObjectPath,
-        const_cast<GDBusInterfaceInfo*>(
-            InterfaceOf("<node><interface name='org.corvane.TestAsk'><method name='Ask'>"
-                        "<arg type='a{sv}' direction='in'/><arg type='o' direction='out'/>"
-                        "</method></interface></node>")),
-        &ask, this, nullptr, nullptr);
+    g_dbus_connection_register_object(m_portal, portal::kObjectPath, AskInterface(), &ask, this,
+                                      nullptr, nullptr);
     // Subtrees dispatch their direct children only: the client's request paths.
     const std::string requests = Predicted("");
     g_dbus_connection_register_subtree(
@@ -131,7 +139,8 @@ class StandInPortal {
       return;
     }
     if (self.next == Next::Hold) {
-      self.m_held.push_back(G_DBUS_METHOD_INVOCATION(g_object_ref(invocation)));
+      // The handler's reference goes with it: Reply's return, or the destructor, drops it.
+      self.m_held.push_back(invocation);
       return;
     }
     GVariant* options = g_variant_get_child_value(parameters, 0);
@@ -144,11 +153,8 @@ class StandInPortal {
 
   static GDBusInterfaceInfo** Introspect(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                          gpointer) {
-    static const GDBusInterfaceInfo* request = InterfaceOf(
-        "<node><interface name='org.freedesktop.portal.Request'>"
-        "<method name='Close'/></interface></node>");
     auto** list = g_new0(GDBusInterfaceInfo*, 2);
-    list[0] = g_dbus_interface_info_ref(const_cast<GDBusInterfaceInfo*>(request));
+    list[0] = g_dbus_interface_info_ref(RequestInterface());
     return list;
   }
 
