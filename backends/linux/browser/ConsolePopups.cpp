@@ -76,7 +76,9 @@ GtkWidget* ConsolePopups::Decide(WebKitNavigationAction* action, bool fromPopup)
   switch (bridge::DecideNewWindow(request, m_features.Origins())) {
     case bridge::NewWindowVerdict::Popup: {
       Popup& popup = NewPopup();
-      log::Info("browser.popup.opened", "the console opened a pop-up on " + OriginText(address));
+      // A kind per origin: the log holds back close lines of one kind.
+      const std::string origin = OriginText(address);
+      log::Info("browser.popup.opened." + origin, "the console opened a pop-up on " + origin);
       return GTK_WIDGET(popup.view);
     }
     case bridge::NewWindowVerdict::DefaultProgram:
