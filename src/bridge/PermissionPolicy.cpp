@@ -16,6 +16,8 @@ std::string_view NameOf(Permission permission) {
       return "autoplay";
     case Permission::Microphone:
       return "microphone";
+    case Permission::Downloads:
+      return "downloads";
     case Permission::Camera:
       return "camera";
     case Permission::Geolocation:
@@ -37,9 +39,10 @@ std::vector<std::u16string> ConsoleOrigins(std::u16string_view commandLine,
 
 bool Grants(Permission permission, std::u16string_view requester,
             const std::vector<std::u16string>& consoleOrigins) {
-  // The microphone joins these once the console has voice calls; the camera, the location and
-  // the clipboard it never needs.
-  const bool listed = permission == Permission::Notifications || permission == Permission::Autoplay;
+  // The camera, the location and the clipboard the console never needs.
+  const bool listed = permission == Permission::Notifications ||
+                      permission == Permission::Autoplay || permission == Permission::Microphone ||
+                      permission == Permission::Downloads;
   return listed && IsAllowedSender(requester, consoleOrigins);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // What a page may use without asking the agent: the console's pages get the few features the
-// console needs (its notifications and the new-chat sound); nothing else is granted, to the
-// console or to anyone. Who the console is: the origins the command channel trusts.
+// console needs (its notifications, the new-chat sound, the microphone of its voice calls and
+// the files it offers for download); nothing else is granted, to the console or to anyone. Who
+// the console is: the origins the command channel trusts.
 
 #include <cstddef>
 #include <optional>
@@ -18,6 +19,7 @@ enum class Permission {
   Notifications,
   Autoplay,  // media that plays with sound before the agent touched the page
   Microphone,
+  Downloads,  // saving a file the page offers in the agent's downloads folder
   Camera,
   Geolocation,
   Clipboard,

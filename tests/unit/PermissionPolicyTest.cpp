@@ -38,8 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         GrantCase{Permission::Autoplay, u"http://127.0.0.1:8765/console.html", true},
         GrantCase{Permission::Notifications, u"https://console.corp.example/desk/", true},
         GrantCase{Permission::Autoplay, u"HTTPS://Console.Corp.Example:443/x", true},
+        GrantCase{Permission::Microphone, u"http://127.0.0.1:8765/console.html", true},
+        GrantCase{Permission::Downloads, u"https://console.corp.example/desk/", true},
         // The console itself gets nothing it does not use.
-        GrantCase{Permission::Microphone, u"http://127.0.0.1:8765/console.html", false},
         GrantCase{Permission::Camera, u"http://127.0.0.1:8765/console.html", false},
         GrantCase{Permission::Geolocation, u"http://127.0.0.1:8765/console.html", false},
         GrantCase{Permission::Clipboard, u"http://127.0.0.1:8765/console.html", false},
@@ -47,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Another host, port or scheme is another origin.
         GrantCase{Permission::Notifications, u"http://localhost:8765/console.html", false},
         GrantCase{Permission::Autoplay, u"http://127.0.0.1:9999/console.html", false},
+        GrantCase{Permission::Microphone, u"http://localhost:8765/console.html", false},
+        GrantCase{Permission::Microphone, u"https://console.corp.example.evil.example/", false},
+        GrantCase{Permission::Downloads, u"http://ads.example/", false},
+        GrantCase{Permission::Microphone, u"about:blank", false},
         GrantCase{Permission::Notifications, u"http://console.corp.example/desk/", false},
         GrantCase{Permission::Autoplay, u"https://console.corp.example.evil.example/", false},
         GrantCase{Permission::Notifications, u"file:///tmp/console.html", false},
@@ -103,8 +108,8 @@ TEST(PermissionRule, LogsEachRefusalOnceAtInfoWithItsOriginOnly) {
                 [] { return std::chrono::steady_clock::time_point{}; }});
   bridge::PermissionRule rule(kConsole);
   EXPECT_TRUE(rule.Decide(Permission::Notifications, u"http://127.0.0.1:8765/a"));
-  EXPECT_FALSE(rule.Decide(Permission::Microphone, u"http://127.0.0.1:8765/a?code=SECRET"));
-  EXPECT_FALSE(rule.Decide(Permission::Microphone, u"http://127.0.0.1:8765/b"));
+  EXPECT_FALSE(rule.Decide(Permission::Camera, u"http://127.0.0.1:8765/a?code=SECRET"));
+  EXPECT_FALSE(rule.Decide(Permission::Camera, u"http://127.0.0.1:8765/b"));
   EXPECT_FALSE(rule.Decide(Permission::Notifications, u"http://ads.example/?SECRET"));
   EXPECT_FALSE(rule.Decide(Permission::Autoplay, u"http://ads.example/"));
   for (int i = 0; i < 100; ++i) {
@@ -117,7 +122,7 @@ TEST(PermissionRule, LogsEachRefusalOnceAtInfoWithItsOriginOnly) {
     EXPECT_EQ(level, log::Level::Info) << line;
     EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
   }
-  EXPECT_NE(lines[0].second.find("microphone permission was refused to http://127.0.0.1:8765"),
+  EXPECT_NE(lines[0].second.find("camera permission was refused to http://127.0.0.1:8765"),
             std::string::npos)
       << lines[0].second;
   EXPECT_NE(lines[1].second.find("notifications permission was refused to http://ads.example:80"),

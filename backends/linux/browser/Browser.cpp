@@ -25,6 +25,9 @@ WebKitSettings* ChosenSettings() {
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // The console's voice calls; the microphone is the permission rule's to give.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  webkit_settings_set_enable_webrtc(settings, TRUE);
   return settings;
 }
 
@@ -71,6 +74,11 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
   g_object_ref_sink(m_view);
   m_recovery = std::make_unique<BrowserRecovery>(WEBKIT_WEB_VIEW(m_view));
   m_features = std::make_unique<ConsoleFeatures>(WEBKIT_WEB_VIEW(m_view), context);
+  m_popups = std::make_unique<ConsolePopups>(WEBKIT_WEB_VIEW(m_view), *m_features);
+  m_downloads =
+      std::make_unique<ConsoleDownloads>(context, *m_features, [this](WebKitWebView* view) {
+        return view != nullptr && (view == View() || m_popups->Holds(view));
+      });
   g_signal_connect(m_view, "decide-policy", G_CALLBACK(&WebKitBrowser::OnDecidePolicy), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(&WebKitBrowser::OnLoadChanged), this);
   g_signal_connect(m_view, "create", G_CALLBACK(&WebKitBrowser::OnCreate), this);
@@ -89,6 +97,8 @@ WebKitBrowser::WebKitBrowser(EventRelay& relay, GtkLayout* layout, std::int32_t 
 
 WebKitBrowser::~WebKitBrowser() {
   g_signal_handlers_disconnect_by_data(m_view, this);
+  m_downloads.reset();
+  m_popups.reset();
   m_features.reset();
   m_recovery.reset();
   g_object_unref(m_view);
@@ -171,7 +181,7 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
   else
     webkit_policy_decision_use(decision);
   g_object_unref(decision);
-  // The shell has one window: a new one that goes ahead opens outside it.
+  // A link the agent clicks opens outside the shell; only the console's scripts open pop-ups.
   if (newWindow && !cancel) OpenInDefaultProgram(address);
   return TRUE;
 }
@@ -190,12 +200,13 @@ bool WebKitBrowser::RaiseBeforeNavigate(const std::string& address,
 }
 
 GtkWidget* WebKitBrowser::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
-  // A script's window.open comes here without a policy decision; it is decided the same way.
+  // A script's window.open comes here without a policy decision; it is decided the same way,
+  // and then may become a pop-up of the shell.
+  auto& browser = *static_cast<WebKitBrowser*>(self);
   const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string address = requested ? requested : "";
-  if (!static_cast<WebKitBrowser*>(self)->RaiseBeforeNavigate(address, action))
-    OpenInDefaultProgram(address);
-  return nullptr;
+  if (browser.RaiseBeforeNavigate(address, action) || browser.m_destroyed) return nullptr;
+  return browser.m_popups->Open(action);
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "browser/BrowserRecovery.h"
+#include "browser/ConsoleDownloads.h"
 #include "browser/ConsoleFeatures.h"
+#include "browser/ConsolePopups.h"
 #include "platform/Browser.h"
 #include "window/EventRelay.h"
 
@@ -67,6 +69,8 @@ class WebKitBrowser final : public platform::Browser {
   GtkWidget* m_view;
   std::unique_ptr<BrowserRecovery> m_recovery;
   std::unique_ptr<ConsoleFeatures> m_features;
+  std::unique_ptr<ConsolePopups> m_popups;
+  std::unique_ptr<ConsoleDownloads> m_downloads;
   std::int32_t m_width, m_height;  // twips, as last placed
   bool m_hasDocument = false;
   int m_waitingScripts = 0;

@@ -15,11 +15,13 @@ bridge::Permission PermissionOf(WebKitPermissionRequest* request) {
   using bridge::Permission;
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return Permission::Notifications;
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    // Sharing the screen is no microphone, whatever sound comes with it.
+    if (webkit_user_media_permission_is_for_display_device(media)) return Permission::Other;
     // A request for both counts as the camera's: granting it would grant the camera too.
-    return webkit_user_media_permission_is_for_video_device(
-               WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request))
-               ? Permission::Camera
-               : Permission::Microphone;
+    if (webkit_user_media_permission_is_for_video_device(media)) return Permission::Camera;
+    return webkit_user_media_permission_is_for_audio_device(media) ? Permission::Microphone
+                                                                   : Permission::Other;
   }
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return Permission::Geolocation;
   if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return Permission::Clipboard;
@@ -102,12 +104,17 @@ bool ConsoleFeatures::Allows(bridge::Permission permission) {
   return m_rule.Decide(permission, linuxdesk::FromUtf8(DocumentAddress(m_view)));
 }
 
-gboolean ConsoleFeatures::OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
-                                              gpointer self) {
-  if (static_cast<ConsoleFeatures*>(self)->Allows(PermissionOf(request)))
+void ConsoleFeatures::Answer(WebKitWebView* view, WebKitPermissionRequest* request) {
+  // The engine does not say which frame asked: the document on screen answers for its frames.
+  if (m_rule.Decide(PermissionOf(request), linuxdesk::FromUtf8(DocumentAddress(view))))
     webkit_permission_request_allow(request);
   else
     webkit_permission_request_deny(request);
+}
+
+gboolean ConsoleFeatures::OnPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request,
+                                              gpointer self) {
+  static_cast<ConsoleFeatures*>(self)->Answer(view, request);
   return TRUE;
 }
 

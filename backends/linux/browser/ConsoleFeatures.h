@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/PermissionPolicy.h"
@@ -37,6 +38,14 @@ class ConsoleFeatures {
   void SetOnNotificationClicked(std::function<void()> bringToFront) {
     m_notifications->SetOnClicked(std::move(bringToFront));
   }
+  // Whose pages the rule trusts, and the rule itself, for the pop-ups and downloads.
+  const std::vector<std::u16string>& Origins() const { return m_rule.Origins(); }
+  bool Decide(bridge::Permission permission, std::u16string_view requester) {
+    return m_rule.Decide(permission, requester);
+  }
+  ConsoleNotifications& Notifications() { return *m_notifications; }
+  // Allows or denies what a page in `view` asks for (the console's view, or a pop-up's).
+  void Answer(WebKitWebView* view, WebKitPermissionRequest* request);
 
  private:
   bool Allows(bridge::Permission permission);

@@ -1,6 +1,7 @@
 #include "browser/ConsoleNotifications.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/Log.h"
@@ -16,6 +17,22 @@ struct NotifyCall {
   ConsoleNotifications* self;
   std::uint64_t key;
 };
+
+struct TellCall {
+  ConsoleNotifications* self;
+  std::function<void()> onClicked;
+};
+
+GVariant* NotifyArguments(const char* title, const char* body) {
+  const gchar* actions[] = {"default", "Open", nullptr};
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  // The installed desktop entry, so that the desktop shows the shell's name and icon.
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry",
+                        g_variant_new_string(linuxdesk::kApplicationId));
+  return g_variant_new("(susss^asa{sv}i)", "Corvane", 0u, linuxdesk::kApplicationId, title, body,
+                       actions, &hints, -1);
+}
 
 bool IsCancelled(const GError* error) {
   return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
@@ -56,14 +73,7 @@ bool ConsoleNotifications::Show(WebKitNotification* notification) {
   // A server that reads markup in the body would take "<" or "&" in a page's text as tags.
   gchar* body = m_bodyMarkup ? g_markup_escape_text(text != nullptr ? text : "", -1)
                              : g_strdup(text != nullptr ? text : "");
-  const gchar* actions[] = {"default", "Open", nullptr};
-  GVariantBuilder hints;
-  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-  // The installed desktop entry, so that the desktop shows the shell's name and icon.
-  g_variant_builder_add(&hints, "{sv}", "desktop-entry",
-                        g_variant_new_string(linuxdesk::kApplicationId));
-  GVariant* args = g_variant_new("(susss^asa{sv}i)", "Corvane", 0u, linuxdesk::kApplicationId,
-                                 title != nullptr ? title : "", body, actions, &hints, -1);
+  GVariant* args = NotifyArguments(title != nullptr ? title : "", body);
   g_free(body);
   g_dbus_connection_call(m_bus, kName, kPath, kName, "Notify", args, G_VARIANT_TYPE("(u)"),
                          G_DBUS_CALL_FLAGS_NONE, 5000, m_cancellable,
@@ -106,6 +116,34 @@ void ConsoleNotifications::OnNotified(GObject* source, GAsyncResult* result, gpo
   }
   shown->second.serverId = id;
   log::Debug("browser.notification.shown", "a notification of the console is shown");
+}
+
+void ConsoleNotifications::Tell(const std::string& title, const std::string& body,
+                                std::function<void()> onClicked) {
+  if (m_bus == nullptr) return;
+  gchar* text = m_bodyMarkup ? g_markup_escape_text(body.c_str(), -1) : g_strdup(body.c_str());
+  GVariant* args = NotifyArguments(title.c_str(), text);
+  g_free(text);
+  g_dbus_connection_call(m_bus, kName, kPath, kName, "Notify", args, G_VARIANT_TYPE("(u)"),
+                         G_DBUS_CALL_FLAGS_NONE, 5000, m_cancellable, &ConsoleNotifications::OnTold,
+                         new TellCall{this, std::move(onClicked)});
+}
+
+void ConsoleNotifications::OnTold(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<TellCall> call(static_cast<TellCall*>(data));
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply == nullptr) {
+    if (!IsCancelled(error))
+      log::Warning("browser.notification.refused",
+                   std::string("a notification of the shell was not shown: ") + error->message);
+    g_error_free(error);
+    return;
+  }
+  std::uint32_t id = 0;
+  g_variant_get(reply, "(u)", &id);
+  g_variant_unref(reply);
+  if (id != 0 && call->onClicked) call->self->m_told[id] = std::move(call->onClicked);
 }
 
 void ConsoleNotifications::OnCapabilities(GObject* source, GAsyncResult* result, gpointer self) {
@@ -168,6 +206,12 @@ void ConsoleNotifications::OnServerSignal(GDBusConnection*, const gchar*, const 
     g_variant_get(parameters, "(u&s)", &id, &action);
   else
     g_variant_get(parameters, "(uu)", &id, nullptr);
+  if (const auto told = self.m_told.find(id); told != self.m_told.end()) {
+    const std::function<void()> onClicked = told->second;
+    if (closed) self.m_told.erase(told);
+    if (clicked && std::strcmp(action, "default") == 0) onClicked();
+    return;
+  }
   auto shown = self.m_shown.begin();
   while (shown != self.m_shown.end() && shown->second.serverId != id) ++shown;
   if (id == 0 || shown == self.m_shown.end()) return;  // another program's, or one gone

@@ -4,7 +4,8 @@
 // (org.freedesktop.Notifications), under the shell's own name, icon and desktop entry. The
 // engine's own handler would send them under a made-up desktop entry and no icon. A click on
 // one tells the page (its onclick) and brings the shell to the front; one closed on the desktop
-// tells the page (its onclose); one the page closes is withdrawn.
+// tells the page (its onclose); one the page closes is withdrawn. The shell tells the agent of
+// its own doings (a finished download) the same way.
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace corvane::linuxwin {
 
@@ -26,6 +28,9 @@ class ConsoleNotifications {
   // False when it cannot be shown here (no bus); asynchronous otherwise.
   bool Show(WebKitNotification* notification);
   void SetOnClicked(std::function<void()> onClicked) { m_onClicked = std::move(onClicked); }
+  // A notification of the shell's own; a click on it calls `onClicked` (may be empty).
+  // Nothing happens without a bus.
+  void Tell(const std::string& title, const std::string& body, std::function<void()> onClicked);
 
  private:
   struct Shown {
@@ -37,6 +42,7 @@ class ConsoleNotifications {
   void Forget(std::uint64_t key);
   void Withdraw(std::uint32_t serverId);
   static void OnNotified(GObject* source, GAsyncResult* result, gpointer call);
+  static void OnTold(GObject* source, GAsyncResult* result, gpointer call);
   static void OnCapabilities(GObject* source, GAsyncResult* result, gpointer self);
   static void OnClosedByPage(WebKitNotification* notification, gpointer self);
   static void OnServerSignal(GDBusConnection*, const gchar* sender, const gchar* path,
@@ -48,6 +54,8 @@ class ConsoleNotifications {
   guint m_subscription = 0;
   bool m_bodyMarkup = true;  // until the server says otherwise: escaped text reads right there
   std::map<std::uint64_t, Shown> m_shown;  // by the engine's id
+  // The shell's own that are still on the desktop, by the server's id.
+  std::map<std::uint32_t, std::function<void()>> m_told;
   std::function<void()> m_onClicked;
 };
 

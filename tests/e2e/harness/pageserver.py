@@ -147,6 +147,35 @@ class PageServer:
             h.send_header("Content-Length", "0")
             h.end_headers()
             return
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(h.path).query)
+        if path == "/attachment":
+            # A file offered for download: /attachment?name=report.pdf&content=...
+            data = query.get("content", ["attached"])[0].encode()
+            h.send_response(200)
+            h.send_header("Content-Type", "application/pdf")
+            h.send_header("Content-Disposition", 'attachment; filename="%s"'
+                          % query.get("name", ["file.bin"])[0].replace('"', ""))
+            h.send_header("Content-Length", str(len(data)))
+            h.end_headers()
+            h.wfile.write(data)
+            return
+        if path == "/broken-download":
+            # A download whose server goes away after the first bytes of many.
+            h.send_response(200)
+            h.send_header("Content-Type", "application/octet-stream")
+            h.send_header("Content-Disposition", 'attachment; filename="broken.zip"')
+            h.send_header("Content-Length", "1000000")
+            h.end_headers()
+            h.wfile.write(b"x" * 1000)
+            h.wfile.flush()
+            time.sleep(0.5)
+            h.close_connection = True
+            h.connection.shutdown(2)
+            return
+        if path == "/slow":
+            # An answer that takes its time: /slow?ms=2000
+            time.sleep(int(query.get("ms", ["2000"])[0]) / 1000)
+            return self._reply(h, 200, b"slow answer", "text/plain")
         if path == "/tone.wav":
             return self._reply(h, 200, _tone(), "audio/wav")
         if path == "/start":
