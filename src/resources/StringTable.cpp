@@ -1,6 +1,7 @@
 #include "resources/StringTable.h"
 
 #include <array>
+#include <string>
 
 #include "base/Failure.h"
 
@@ -44,9 +45,10 @@ constexpr Texts kChineseTraditional = {
 };
 
 // The shell's own pages: the console cannot be reached, its page keeps stopping, or the browser
-// engine refuses its address; and the bar over a console page that does not answer.
+// engine refuses its address; the bar over a console page that does not answer; and the notices
+// about the console's downloads, whose %1 and %2 FillIn replaces.
 constexpr std::int32_t kFirstPageId = 201;
-constexpr std::int32_t kLastPageId = 216;
+constexpr std::int32_t kLastPageId = 224;
 
 using PageTexts = std::array<std::u16string_view, kLastPageId - kFirstPageId + 1>;
 
@@ -67,6 +69,14 @@ constexpr PageTexts kEnglishUSPages = {
     u"The console is not responding.",                                                  // 214
     u"Wait",                                                                            // 215
     u"Reload the console",                                                              // 216
+    u"Download complete",                                                               // 217
+    u"%1 is in %2",                                                                     // 218
+    u"Download failed",                                                                 // 219
+    u"%1 was not saved: too many files of that name",                                   // 220
+    u"%1 could not be downloaded",                                                      // 221
+    u"A file could not be downloaded",                                                  // 222
+    u"Download refused",                                                                // 223
+    u"%1 was not saved: it did not come from the console",                              // 224
 };
 
 constexpr PageTexts kChinesePRCPages = {
@@ -86,6 +96,14 @@ constexpr PageTexts kChinesePRCPages = {
     u"客服控制台没有响应。",                            // 214
     u"等待",                                            // 215
     u"重新加载控制台",                                  // 216
+    u"下载完成",                                        // 217
+    u"“%1”已保存到%2",                                  // 218
+    u"下载失败",                                        // 219
+    u"“%1”未保存：同名文件太多",                        // 220
+    u"无法下载“%1”",                                    // 221
+    u"无法下载文件",                                    // 222
+    u"下载被拒绝",                                      // 223
+    u"“%1”未保存：该文件不是来自客服控制台",            // 224
 };
 
 constexpr PageTexts kChineseTraditionalPages = {
@@ -105,6 +123,14 @@ constexpr PageTexts kChineseTraditionalPages = {
     u"客服控制台沒有回應。",                                // 214
     u"等待",                                                // 215
     u"重新載入控制台",                                      // 216
+    u"下載完成",                                            // 217
+    u"「%1」已儲存到%2",                                    // 218
+    u"下載失敗",                                            // 219
+    u"「%1」未儲存：同名檔案太多",                          // 220
+    u"無法下載「%1」",                                      // 221
+    u"無法下載檔案",                                        // 222
+    u"下載被拒絕",                                          // 223
+    u"「%1」未儲存：該檔案不是來自客服控制台",              // 224
 };
 
 // Hong Kong reads the Taiwan texts; a language the table lacks reads the English ones.
@@ -123,6 +149,23 @@ const Table& InLanguage(std::uint16_t language, const Table& english, const Tabl
 }
 
 }  // namespace
+
+std::u16string FillIn(std::u16string_view text, std::initializer_list<std::u16string_view> values) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
+    const std::size_t n = static_cast<std::size_t>(next - u'1');
+    if (text[i] == u'%' && next >= u'1' && next <= u'9' && n < values.size()) {
+      // A value is put in as it is: a "%2" in a file name stays text.
+      out += values.begin()[n];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 std::u16string_view LoadString(std::uint16_t language, std::int32_t id) {
   if (id >= kFirstPageId && id <= kLastPageId)

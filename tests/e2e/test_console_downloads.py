@@ -90,7 +90,7 @@ class Downloads(E2ECase):
         self.assertEqual(b"first", self.saved("Quarterly report.pdf"))
         self.assertEqual(["slow answer"], self.server.wait_report(
             lambda r: r.fn == "fetched", 10, after=mark, what="the request in flight").args)
-        self.told("Download complete", "Quarterly report.pdf")
+        self.told("Download complete", "Quarterly report.pdf is in " + self.downloads)
         # The same name again, by following a plain link: a number is added.
         address = "/attachment?" + urllib.parse.urlencode(
             {"name": "../.Quarterly report.pdf", "content": "second"})
@@ -139,6 +139,25 @@ class Downloads(E2ECase):
         self.told("Download refused", "offer.pdf")
         self.assertFalse(os.path.exists(os.path.join(self.downloads, "offer.pdf")))
         self.assertIn("downloads permission was refused to " + foreign, self.shell.log_text())
+
+
+class DownloadsOnAChineseDesktop(E2ECase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.shell = cls.start_class_shell(extra_env={"LANG": "zh_CN.UTF-8"})
+        cls.downloads = os.path.join(cls.desktop.home, "Downloads")
+
+    def test_the_notice_is_in_the_desktops_language_with_the_name_in_its_place(self):
+        if not self.server.ping().endswith("/console.html"):
+            self.server.navigate(self.server.base + "/console.html")
+        self.server.run_in_page(
+            "var b=new Blob(['x'],{type:'text/plain'});"
+            "var a=document.createElement('a');a.href=URL.createObjectURL(b);"
+            "a.download='客户记录 %2.txt';document.body.appendChild(a);a.click();")
+        body = "“客户记录 %2.txt”已保存到" + self.downloads
+        wait_until(lambda: ("下载完成", body) in self.desktop.notifications(), 10,
+                   lambda: f"the Chinese notice: {self.desktop.notifications()[-3:]}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "base/Failure.h"
@@ -56,6 +57,16 @@ TEST(StringTable, TheShellsOwnPagesHaveTheirTextsInEachLanguage) {
       {214, u"The console is not responding.", u"客服控制台没有响应。", u"客服控制台沒有回應。"},
       {215, u"Wait", u"等待", u"等待"},
       {216, u"Reload the console", u"重新加载控制台", u"重新載入控制台"},
+      {217, u"Download complete", u"下载完成", u"下載完成"},
+      {218, u"%1 is in %2", u"“%1”已保存到%2", u"「%1」已儲存到%2"},
+      {219, u"Download failed", u"下载失败", u"下載失敗"},
+      {220, u"%1 was not saved: too many files of that name", u"“%1”未保存：同名文件太多",
+       u"「%1」未儲存：同名檔案太多"},
+      {221, u"%1 could not be downloaded", u"无法下载“%1”", u"無法下載「%1」"},
+      {222, u"A file could not be downloaded", u"无法下载文件", u"無法下載檔案"},
+      {223, u"Download refused", u"下载被拒绝", u"下載被拒絕"},
+      {224, u"%1 was not saved: it did not come from the console",
+       u"“%1”未保存：该文件不是来自客服控制台", u"「%1」未儲存：該檔案不是來自客服控制台"},
   };
   for (const Entry& e : pages) {
     SCOPED_TRACE(e.id);
@@ -65,7 +76,33 @@ TEST(StringTable, TheShellsOwnPagesHaveTheirTextsInEachLanguage) {
     EXPECT_EQ(fake::Utf8(LoadString(kLangChineseTaiwan, e.id)), fake::Utf8(e.chineseTraditional));
     EXPECT_EQ(fake::Utf8(LoadString(kLangChineseHongKong, e.id)), fake::Utf8(e.chineseTraditional));
   }
-  for (std::int32_t id : {200, 217}) EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;
+  for (std::int32_t id : {200, 225}) EXPECT_THROW(LoadString(kLangEnglishUS, id), Failure) << id;
+}
+
+TEST(StringTable, FillInPutsEachValueInItsPlaceOnce) {
+  struct Case {
+    std::u16string_view text;
+    std::initializer_list<std::u16string_view> values;
+    std::u16string_view filled;
+  };
+  const Case cases[] = {
+      {u"%1 is in %2", {u"a.pdf", u"/home/a/Downloads"}, u"a.pdf is in /home/a/Downloads"},
+      // The word order of the language decides, not the order of the values.
+      {u"%2: %1%1", {u"x", u"y"}, u"y: xx"},
+      // A value is not read again: a name holding "%2" or "%1" stays as it is.
+      {u"%1 is in %2", {u"100%2 %1.txt", u"/d"}, u"100%2 %1.txt is in /d"},
+      // A placeholder without a value, a lone % and one at the end stay text.
+      {u"%1 and %3, 50% %", {u"a", u"b"}, u"a and %3, 50% %"},
+      {u"%0 %a %%1", {u"v"}, u"%0 %a %v"},
+      {u"", {u"v"}, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fake::Utf8(c.text));
+    EXPECT_EQ(fake::Utf8(FillIn(c.text, c.values)), fake::Utf8(c.filled));
+  }
+  EXPECT_EQ(fake::Utf8(FillIn(LoadString(kLangChinesePRC, kShellDownloadSavedIn),
+                              {u"报告.pdf", u"/home/a/下载"})),
+            "“报告.pdf”已保存到/home/a/下载");
 }
 
 TEST(StringTable, IdOutsideTheTableFails) {

@@ -34,8 +34,12 @@ class WebKitBrowser final : public platform::Browser {
   WebKitBrowser& operator=(const WebKitBrowser&) = delete;
 
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(m_view); }
-  // The string-table language of the shell's own pages (console unreachable or stopped).
-  void SetShellPageLanguage(std::uint16_t language) { m_recovery->SetLanguage(language); }
+  // The string-table language of the shell's own pages (console unreachable or stopped) and of
+  // its notices about downloads.
+  void SetShellPageLanguage(std::uint16_t language) {
+    m_recovery->SetLanguage(language);
+    m_downloads->SetLanguage(language);
+  }
   // Permissions, notifications, autoplay, the context menu and spelling.
   ConsoleFeatures& Features() { return *m_features; }
 

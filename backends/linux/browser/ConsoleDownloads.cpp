@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "browser/DownloadNames.h"
+#include "resources/StringTable.h"
 #include "session/Utf8.h"
 
 namespace corvane::linuxwin {
@@ -21,6 +22,14 @@ std::string OfferedBy(WebKitDownload* download) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   const char* shown = view ? webkit_web_view_get_uri(view) : nullptr;
   return shown != nullptr ? shown : "";
+}
+
+// Entry `id` of the string table in `language`, its %1 and %2 replaced by `name` and `folder`.
+std::string Text(std::uint16_t language, std::int32_t id, const std::string& name = {},
+                 const std::string& folder = {}) {
+  return linuxdesk::ToUtf8(
+      resources::FillIn(resources::LoadString(language, id),
+                        {linuxdesk::FromUtf8(name), linuxdesk::FromUtf8(folder)}));
 }
 
 bool Taken(const std::string& path) {
@@ -79,8 +88,8 @@ gboolean ConsoleDownloads::OnDecideDestination(WebKitDownload* download, gchar* 
                               linuxdesk::FromUtf8(OfferedBy(download)))) {
     entry.refused = true;
     webkit_download_cancel(download);
-    self.Tell("Download refused", entry.name + " was not saved: it did not come from the console",
-              false);
+    self.Tell(Text(self.m_language, resources::kShellDownloadRefused),
+              Text(self.m_language, resources::kShellDownloadNotFromConsole, entry.name), false);
     return TRUE;
   }
   const std::string folder = Folder();
@@ -92,7 +101,8 @@ gboolean ConsoleDownloads::OnDecideDestination(WebKitDownload* download, gchar* 
   if (name.empty()) {
     entry.refused = true;
     webkit_download_cancel(download);
-    self.Tell("Download failed", entry.name + " was not saved: too many files of that name", false);
+    self.Tell(Text(self.m_language, resources::kShellDownloadFailed),
+              Text(self.m_language, resources::kShellDownloadTooManyNames, entry.name), false);
     return TRUE;
   }
   entry.name = name;
@@ -113,10 +123,12 @@ void ConsoleDownloads::OnFailed(WebKitDownload*, GError* error, gpointer data) {
   if (!entry.path.empty()) g_unlink(entry.path.c_str());
   log::Warning("browser.download.failed",
                std::string("a download of the console failed: ") + error->message);
-  entry.owner->Tell(
-      "Download failed",
-      (entry.name.empty() ? std::string("A file") : entry.name) + " could not be downloaded",
-      false);
+  const std::uint16_t language = entry.owner->m_language;
+  entry.owner->Tell(Text(language, resources::kShellDownloadFailed),
+                    entry.name.empty()
+                        ? Text(language, resources::kShellDownloadFileNotDownloaded)
+                        : Text(language, resources::kShellDownloadNotDownloaded, entry.name),
+                    false);
 }
 
 void ConsoleDownloads::OnFinished(WebKitDownload*, gpointer data) {
@@ -124,7 +136,8 @@ void ConsoleDownloads::OnFinished(WebKitDownload*, gpointer data) {
   ConsoleDownloads& self = *entry.owner;
   if (!entry.failed) {
     log::Info("browser.download.saved", "a download of the console was saved");
-    self.Tell("Download complete", entry.name + " is in " + Folder(), true);
+    self.Tell(Text(self.m_language, resources::kShellDownloadComplete),
+              Text(self.m_language, resources::kShellDownloadSavedIn, entry.name, Folder()), true);
   }
   self.Forget(entry);
 }

@@ -14,6 +14,7 @@
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <set>
@@ -31,6 +32,9 @@ class ConsoleDownloads {
   ~ConsoleDownloads();
   ConsoleDownloads(const ConsoleDownloads&) = delete;
   ConsoleDownloads& operator=(const ConsoleDownloads&) = delete;
+
+  // The string-table language of the notices.
+  void SetLanguage(std::uint16_t language) { m_language = language; }
 
   // g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD), or ~/Downloads.
   static std::string Folder();
@@ -58,6 +62,7 @@ class ConsoleDownloads {
   std::function<bool(WebKitWebView*)> m_ours;
   std::set<std::string> m_writing;  // paths of downloads under way: taken too
   std::list<Download> m_downloads;
+  std::uint16_t m_language = 1033;
 };
 
 }  // namespace corvane::linuxwin
