@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/Utf8Text.h"
+
 namespace corvane::startup {
 
 namespace {
@@ -97,35 +99,6 @@ Request Classify(std::basic_string_view<Char> text) {
   return Request::Start;
 }
 
-// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    else if (c >= 0xD800 && c <= 0xDFFF)
-      c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // The text as the refusal names it: on one line, whatever it holds.
 std::string Named(std::string_view text) {
   std::string out = "'";
@@ -188,7 +161,7 @@ std::string Refusal(Request request, std::string_view argumentText) {
 }
 
 std::string Refusal(Request request, std::u16string_view argumentText) {
-  return Refusal(request, Utf8(argumentText));
+  return Refusal(request, common::Utf8FromUtf16(argumentText));
 }
 
 std::string Answer(Request request) {

@@ -5,6 +5,7 @@
 #include "app/StartAddress.h"
 #include "bridge/SenderOrigin.h"
 #include "common/KeyFile.h"
+#include "common/Utf8Text.h"
 
 namespace corvane::settings {
 namespace {
@@ -33,35 +34,6 @@ std::u16string Widened(std::string_view text) {
   wide.reserve(text.size());
   for (const char c : text) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
   return wide;
-}
-
-std::string Utf8Of(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 // A value in quotes, with what would break a log line written as an escape.
@@ -304,8 +276,8 @@ Layer UnreadableLayer(Source source, std::string reason) {
 }
 
 Defaults BuiltInDefaults() {
-  return {Utf8Of(app::DefaultLoginAddress()), Utf8Of(bridge::BuiltInTrustedOrigins()),
-          log::ThresholdFromText("")};
+  return {common::Utf8FromUtf16(app::DefaultLoginAddress()),
+          common::Utf8FromUtf16(bridge::BuiltInTrustedOrigins()), log::ThresholdFromText("")};
 }
 
 Effective Resolve(const Inputs& inputs) {

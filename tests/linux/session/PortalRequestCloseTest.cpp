@@ -48,9 +48,14 @@ class StandInPortal {
     const std::string address = "unix:path=" + m_dir + "/bus";
     m_daemon = std::make_unique<testing::Child>(std::vector<std::string>{
         "dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address});
-    SpinUntil([&] { return access((m_dir + "/bus").c_str(), F_OK) == 0; });
-    m_portal = Connect(address);
-    m_client = Connect(address);
+    // The daemon's socket file exists a moment before it listens: a busy machine sees that
+    // moment, so connecting is tried again until the daemon answers.
+    SpinUntil([&] {
+      if (access((m_dir + "/bus").c_str(), F_OK) != 0) return false;
+      if (m_portal == nullptr) m_portal = Connect(address);
+      if (m_client == nullptr) m_client = Connect(address);
+      return m_portal != nullptr && m_client != nullptr;
+    });
     if (m_portal == nullptr || m_client == nullptr) return;
     static const GDBusInterfaceVTable ask{&StandInPortal::OnAsk, nullptr, nullptr, {}};
     static const GDBusSubtreeVTable requestVtable{

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane::common {
+
+// UTF-16 as UTF-8, for what the shell prints or logs; a lone surrogate becomes U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view text);
+
+}  // namespace corvane::common
