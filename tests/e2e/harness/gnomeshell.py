@@ -49,30 +49,18 @@ class GnomeShell(Mutter):
     name = "gnome-shell"
     desktop_name = "GNOME"
 
-    def _start(self, timeout):
-        env = self._base_env()
+    program = "gnome-shell"
+
+    def _prepare(self, env):
         env["GSETTINGS_BACKEND"] = "keyfile"
         env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
         env["DBUS_SYSTEM_BUS_ADDRESS"] = self._start_system_bus(env)
         self._enable_extensions(env)
-        log = open(self.log_path, "wb")
-        self._procs.append(procs.spawn(
-            ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", self.size],
-            env=env, stdout=log, stderr=log))
-        log.close()
-        self._wait_socket("wayland-0", timeout)
-        env["WAYLAND_DISPLAY"] = "wayland-0"
-        xwayland = procs.wait_until(self._xwayland_argv, timeout, "gnome-shell's XWayland")
-        env["DISPLAY"] = xwayland[1]
-        env["XAUTHORITY"] = xwayland[xwayland.index("-auth") + 1]
-        self.env = env
-        procs.wait_until(lambda: self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                        check=False).count("window id"), timeout,
-                         "gnome-shell managing XWayland")
+
+    def _ready(self, timeout):
         procs.wait_until(lambda: self._has_name("org.kde.StatusNotifierWatcher"), timeout,
                          "the AppIndicator extension's watcher")
         procs.wait_until(self._unsafe, timeout, "gnome-shell's unsafe mode")
-        self._keys([("shift", True), ("shift", False)])
 
     def _start_system_bus(self, env):
         run = os.path.join(self.home, "system-bus")

@@ -195,28 +195,38 @@ class Mutter(Compositor):
         self._bus = None
         self._remote = None
 
+    program = "mutter"
+
     def _start(self, timeout):
         env = self._base_env()
-        env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
+        self._prepare(env)
         log = open(self.log_path, "wb")
         self._procs.append(procs.spawn(
-            ["mutter", "--headless", "--wayland", "--virtual-monitor", self.size],
+            [self.program, "--headless", "--wayland", "--virtual-monitor", self.size],
             env=env, stdout=log, stderr=log))
         log.close()
         self._wait_socket("wayland-0", timeout)
         env["WAYLAND_DISPLAY"] = "wayland-0"
-        xwayland = procs.wait_until(self._xwayland_argv, timeout, "mutter's XWayland")
+        xwayland = procs.wait_until(self._xwayland_argv, timeout, f"{self.program}'s XWayland")
         env["DISPLAY"] = xwayland[1]
         env["XAUTHORITY"] = xwayland[xwayland.index("-auth") + 1]
         self.env = env
-        # XWayland answers once it has taken over the sockets mutter handed it.
+        # XWayland answers once it has taken over the sockets the compositor handed it.
         procs.wait_until(lambda: self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                         check=False).count("window id"), timeout,
-                         "mutter managing XWayland")
-        procs.wait_until(lambda: self._has_name("org.gnome.Mutter.RemoteDesktop"), timeout,
-                         "mutter on the session bus")
+                         f"{self.program} managing XWayland")
+        self._ready(timeout)
         # The seat has no keyboard (so no client gets the focus) until a virtual one exists.
         self._keys([("shift", True), ("shift", False)])
+
+    def _prepare(self, env):
+        """What the compositor needs in its environment before it starts."""
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus(env)
+
+    def _ready(self, timeout):
+        """Waits for what the session offers once the compositor manages XWayland."""
+        procs.wait_until(lambda: self._has_name("org.gnome.Mutter.RemoteDesktop"), timeout,
+                         "mutter on the session bus")
 
     def _xwayland_argv(self):
         self._alive()

@@ -321,6 +321,9 @@ TEST_F(StatusNotifierTray, TipFloodsReachThePanelAsFewSignalsEndingWithTheLastTi
     }
     const std::string last = "\"Title\": \"" + tip.tip + "\"";
     ASSERT_TRUE(StateHas(last));
+    // The panel may have read the last tip on an earlier signal while the closing one of the
+    // gap was still due: let that one go out before counting.
+    testing::SpinFor(2 * StatusNotifierItem::kSignalGap);
     const auto took = std::chrono::steady_clock::now() - started;
     const auto gaps = took / 250ms;  // four a second at most
     const int sent = item->SignalsSent("NewToolTip") - sentBefore;
