@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/Utf8Text.h"
+#include "base/Utf8.h"
 
 namespace corvane::startup {
 
@@ -161,7 +161,7 @@ std::string Refusal(Request request, std::string_view argumentText) {
 }
 
 std::string Refusal(Request request, std::u16string_view argumentText) {
-  return Refusal(request, common::Utf8FromUtf16(argumentText));
+  return Refusal(request, Utf8FromUtf16(argumentText));
 }
 
 std::string Answer(Request request) {

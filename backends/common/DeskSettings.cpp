@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/StartAddress.h"
+#include "base/Utf8.h"
 #include "bridge/SenderOrigin.h"
 #include "common/KeyFile.h"
-#include "common/Utf8Text.h"
 
 namespace corvane::settings {
 namespace {
@@ -276,8 +276,8 @@ Layer UnreadableLayer(Source source, std::string reason) {
 }
 
 Defaults BuiltInDefaults() {
-  return {common::Utf8FromUtf16(app::DefaultLoginAddress()),
-          common::Utf8FromUtf16(bridge::BuiltInTrustedOrigins()), log::ThresholdFromText("")};
+  return {Utf8FromUtf16(app::DefaultLoginAddress()), Utf8FromUtf16(bridge::BuiltInTrustedOrigins()),
+          log::ThresholdFromText("")};
 }
 
 Effective Resolve(const Inputs& inputs) {

@@ -1,6 +1,6 @@
-#include "common/Utf8Text.h"
+#include "base/Utf8.h"
 
-namespace corvane::common {
+namespace corvane {
 
 std::string Utf8FromUtf16(std::u16string_view text) {
   std::string out;
@@ -30,4 +30,4 @@ std::string Utf8FromUtf16(std::u16string_view text) {
   return out;
 }
 
-}  // namespace corvane::common
+}  // namespace corvane
