@@ -71,6 +71,8 @@ ConsoleFeatures::ConsoleFeatures(WebKitWebView* view, WebKitWebContext* context)
                    this);
   g_signal_connect(m_view, "context-menu", G_CALLBACK(&ConsoleFeatures::OnContextMenu), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(&ConsoleFeatures::OnLoadChanged), this);
+  g_signal_connect(m_view, "button-press-event", G_CALLBACK(&ConsoleFeatures::OnInput), this);
+  g_signal_connect(m_view, "key-press-event", G_CALLBACK(&ConsoleFeatures::OnInput), this);
   g_signal_connect(m_context, "initialize-notification-permissions",
                    G_CALLBACK(&ConsoleFeatures::OnInitializeNotificationPermissions), this);
 }
@@ -85,10 +87,16 @@ void ConsoleFeatures::TrustOrigins(std::vector<std::u16string> origins) {
 }
 
 void ConsoleFeatures::CheckSpellingFor(const std::string& localeText) {
-  const std::vector<std::string> languages = SpellingLanguages(localeText);
+  m_spellingLanguages = SpellingLanguages(localeText);
+  m_spellingStarted = false;
+}
+
+void ConsoleFeatures::StartSpelling() {
+  if (m_spellingStarted || m_spellingLanguages.empty()) return;
+  m_spellingStarted = true;
   std::vector<const char*> names;
   std::string joined;
-  for (const std::string& language : languages) {
+  for (const std::string& language : m_spellingLanguages) {
     names.push_back(language.c_str());
     joined += (joined.empty() ? "" : ", ") + language;
   }
@@ -97,6 +105,11 @@ void ConsoleFeatures::CheckSpellingFor(const std::string& localeText) {
   // A language without a dictionary on this machine is left out by the engine.
   webkit_web_context_set_spell_checking_languages(m_context, names.data());
   log::Debug("browser.spelling", "spell checking in " + joined);
+}
+
+gboolean ConsoleFeatures::OnInput(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<ConsoleFeatures*>(self)->StartSpelling();
+  return FALSE;  // the engine handles the event as ever
 }
 
 bool ConsoleFeatures::Allows(bridge::Permission permission) {

@@ -32,8 +32,14 @@ class ConsoleFeatures {
 
   // The console's origins; before the first page loads.
   void TrustOrigins(std::vector<std::u16string> origins);
-  // Spell checking in the languages of this messages locale text ("de_DE.UTF-8").
+  // Spell checking in the languages of this messages locale text ("de_DE.UTF-8"), from the
+  // agent's first click or key in a console view on: the engine loads every dictionary at
+  // once, which blocks the main thread for about 50 ms and keeps about 8 MB, and the console's
+  // start should wait for neither.
   void CheckSpellingFor(const std::string& localeText);
+  // The agent clicked or typed in a view of the console (its own or a pop-up's): the spell
+  // checker starts, once. Before the engine sees the event, so the first word is checked.
+  void StartSpelling();
   // What a click on one of the console's notifications does besides telling the page.
   void SetOnNotificationClicked(std::function<void()> bringToFront) {
     m_notifications->SetOnClicked(std::move(bringToFront));
@@ -60,11 +66,14 @@ class ConsoleFeatures {
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                                 WebKitHitTestResult*, gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean OnInput(GtkWidget*, GdkEvent*, gpointer self);
 
   WebKitWebView* m_view;
   WebKitWebContext* m_context;
   bridge::PermissionRule m_rule;
   std::unique_ptr<ConsoleNotifications> m_notifications;
+  std::vector<std::string> m_spellingLanguages;  // until the spell checker starts
+  bool m_spellingStarted = false;
 };
 
 }  // namespace corvane::linuxwin

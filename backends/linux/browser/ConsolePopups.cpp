@@ -112,6 +112,12 @@ ConsolePopups::Popup& ConsolePopups::NewPopup() {
   g_signal_connect(popup.view, "show-notification", G_CALLBACK(&ConsolePopups::OnShowNotification),
                    &popup);
   g_signal_connect(popup.view, "context-menu", G_CALLBACK(&ConsolePopups::OnContextMenu), &popup);
+  auto input = +[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+    static_cast<Popup*>(data)->owner->m_features.StartSpelling();
+    return FALSE;
+  };
+  g_signal_connect(popup.view, "button-press-event", G_CALLBACK(input), &popup);
+  g_signal_connect(popup.view, "key-press-event", G_CALLBACK(input), &popup);
   return popup;
 }
 

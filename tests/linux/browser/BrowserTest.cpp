@@ -198,6 +198,44 @@ TEST_F(BrowserTest, MoveSizesTheViewInTwips) {
   }));
 }
 
+// The dictionaries are loaded on the main thread; the console's start does not wait for them.
+TEST_F(BrowserTest, TheSpellCheckerStartsAtTheFirstClickOrKeyInTheView) {
+  WebKitWebContext* context = webkit_web_view_get_context(backend->wb.View());
+  GtkWidget* view = GTK_WIDGET(backend->wb.View());
+  LoadIndex();
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_KEY_PRESS}) {
+    SCOPED_TRACE(type == GDK_KEY_PRESS ? "key" : "click");
+    // The spell checker is one for the process; this starts from it off.
+    webkit_web_context_set_spell_checking_enabled(context, FALSE);
+    backend->wb.Features().CheckSpellingFor("de_AT.UTF-8");
+    Pump(100);
+    EXPECT_FALSE(webkit_web_context_get_spell_checking_enabled(context)) << "before any input";
+    GdkEvent* event = gdk_event_new(type);
+    if (type == GDK_KEY_PRESS) {
+      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+      event->key.keyval = GDK_KEY_a;
+      gdk_event_set_device(
+          event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+    } else {
+      event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+      event->button.button = 1;
+      event->button.x = event->button.y = 5;
+      gdk_event_set_device(
+          event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+    }
+    gtk_widget_event(view, event);
+    gdk_event_free(event);
+    EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(context));
+    const gchar* const* languages = webkit_web_context_get_spell_checking_languages(context);
+    std::vector<std::string> got;
+    for (; languages != nullptr && *languages != nullptr; ++languages) got.push_back(*languages);
+    // Each only where this machine has its dictionary.
+    for (const std::string& language : got)
+      EXPECT_TRUE(language == "de_AT" || language == "de" || language == "en_US") << language;
+    EXPECT_NE(std::find(got.begin(), got.end(), "en_US"), got.end());
+  }
+}
+
 TEST_F(BrowserTest, ScriptCallsMadeWhileOthersWaitNestOnlySoDeep) {
   // Each script's message arrives while its call still waits, and the handler makes the next
   // call from there: one nested wait more each time, until the limit drops a call.
