@@ -201,14 +201,15 @@ def memory_kb(pid):
 
 
 def tree_memory(main_pid):
-    """PSS and USS summed over the tree in MB, and PSS per process label in MB."""
+    """PSS and USS summed over the tree in MB, and both per process label in MB."""
     sizes = {p: memory_kb(p) for p in descendants(os.getpid())}
-    by_process = {}
-    for p, (pss, _) in sizes.items():
+    pss_by_process, uss_by_process = {}, {}
+    for p, (pss, uss) in sizes.items():
         name = process_label(p, main_pid)
-        by_process[name] = by_process.get(name, 0) + pss / 1024
+        pss_by_process[name] = pss_by_process.get(name, 0) + pss / 1024
+        uss_by_process[name] = uss_by_process.get(name, 0) + uss / 1024
     return (sum(s[0] for s in sizes.values()) / 1024, sum(s[1] for s in sizes.values()) / 1024,
-            by_process)
+            pss_by_process, uss_by_process)
 
 
 def end_tree(proc):
@@ -293,8 +294,8 @@ def measure(candidate, scene, server, base, run, args, work):
         if loaded is None:
             raise RuntimeError(f"{candidate.name}: no load report within 30 s (see {log.name})")
         sample = {"load_ms": (loaded - start) * 1000}
-        sample["pss_load_mb"], sample["uss_load_mb"], sample["pss_load_by_process"] = \
-            tree_memory(proc.pid)
+        (sample["pss_load_mb"], sample["uss_load_mb"], sample["pss_load_by_process"],
+         sample["uss_load_by_process"]) = tree_memory(proc.pid)
         if args.screenshot and candidate.name == "shell" and run.startswith("0-"):
             # In the warm-up, off the measuring thread: the windows start at the load report.
             threading.Timer(3, screenshot, args=(args.screenshot,)).start()
@@ -311,7 +312,7 @@ def measure(candidate, scene, server, base, run, args, work):
                 "cpu_ms": sum(per_process.values()), "main_cpu_ms": per_process.get("main", 0),
                 "wakeups_per_s": main_wakes, "processes": per_process, "threads": per_thread,
                 "thread_wakeups_per_s": wakes}
-        sample["pss_end_mb"], sample["uss_end_mb"], _ = tree_memory(proc.pid)
+        sample["pss_end_mb"], sample["uss_end_mb"], _, _ = tree_memory(proc.pid)
         sample["view"] = server.views.get(run, "?")
         if scene.key == "first-window":  # the names of the runs saved before the other scenes
             idle = sample["windows"]["idle"]
@@ -527,7 +528,7 @@ def run_shift(candidates, server, base, args, work):
             rows = []
             for minute in range(args.minutes + 1):
                 wait_until_time(loaded + 60 * minute)
-                pss, uss, _ = tree_memory(proc.pid)
+                pss, uss, _, _ = tree_memory(proc.pid)
                 cpu = sum(v[2] for v in snapshot(proc.pid).values()) / 1e6
                 rows.append({"minute": minute, "pss_mb": pss, "uss_mb": uss, "cpu_ms": cpu})
                 print(f"{candidate.name} minute {minute}: PSS {pss:.0f} MB, private {uss:.0f} "
@@ -711,6 +712,9 @@ def main():
                                 f"{k} {ms:.0f} ms" for k, ms in sorted(v["processes"].items())))
                         pss = sorted(sample["pss_load_by_process"].items())
                         print("   PSS at load: " + ", ".join(f"{k} {v:.0f} MB" for k, v in pss))
+                        uss = sorted(sample["uss_load_by_process"].items())
+                        print("   private at load: " +
+                              ", ".join(f"{k} {v:.0f} MB" for k, v in uss))
                     if round_no > 0:
                         results[scene.key][candidate.name].append(sample)
         if args.json:  # first: a fault in the report keeps the samples
