@@ -128,6 +128,7 @@ void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view lan
   const std::unique_ptr<int, void (*)(int*)> waiting(&m_waitingScripts, [](int* n) { --*n; });
 
   auto call = std::make_shared<ScriptCall>();
+  const HangClock::time_point sent = HangClock::now();
   const std::string script = linuxdesk::ToUtf8(code);
   webkit_web_view_evaluate_javascript(&view, script.c_str(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, &OnScriptDone,
@@ -144,6 +145,8 @@ void WebKitBrowser::ExecScript(std::u16string_view code, std::u16string_view lan
   while (!call->done && !call->timedOut) g_main_context_iteration(nullptr, TRUE);
   if (!call->timedOut) g_source_remove(timeout);
   if (!call->done) throw Failure("the script did not come back");
+  // Refused or not, the answer came from the page's process.
+  m_recovery->ScriptAnswered(sent);
   if (call->failed) throw Failure("the engine refused the script");
 }
 

@@ -42,6 +42,7 @@ class WebKitBrowser final : public platform::Browser {
   }
   // Permissions, notifications, autoplay, the context menu and spelling.
   ConsoleFeatures& Features() { return *m_features; }
+  const BrowserRecovery& Recovery() const { return *m_recovery; }
 
   void Navigate2(const std::u16string& url) override;
   void ExecScript(std::u16string_view code, std::u16string_view language) override;

@@ -40,6 +40,9 @@ class BrowserRecovery {
   // True when the decision about a navigation to `address` is taken here: while one of the
   // shell's own pages is shown, nothing it sends reaches the page's command channel.
   bool DecidesHere(WebKitPolicyDecision* decision, const std::string& address);
+  // A script of the shell's, sent at `sent`, came back from the page.
+  void ScriptAnswered(HangClock::time_point sent) { m_hang.ScriptAnswered(sent); }
+  const HangWatch& Hang() const { return m_hang; }
 
  private:
   enum class ShellPage { None, Unreachable, Refused, Stopped };

@@ -47,7 +47,8 @@ HangWatch::HangWatch(WebKitWebView* view, std::function<void()> restart)
       static_cast<guint>(kHangProbeEvery.count()),
       +[](gpointer self) -> gboolean {
         auto& watch = *static_cast<HangWatch*>(self);
-        if (!watch.m_probe) watch.SendProbe();
+        if (!watch.m_probe && !watch.m_answeredSinceProbeTime) watch.SendProbe();
+        watch.m_answeredSinceProbeTime = false;
         watch.Decide();
         return G_SOURCE_CONTINUE;
       },
@@ -100,6 +101,7 @@ bool HangWatch::WindowShown() const {
 
 void HangWatch::SendProbe() {
   m_probe = new Probe{this};
+  ++m_probesSent;
   m_probeSent = HangClock::now();
   webkit_web_view_evaluate_javascript(m_view, "0", -1, kProbeWorld, nullptr, nullptr,
                                       &HangWatch::OnProbeDone, m_probe);
@@ -116,6 +118,11 @@ void HangWatch::OnProbeDone(GObject* view, GAsyncResult* result, gpointer data) 
   if (watch == nullptr) return;
   watch->m_probe = nullptr;
   watch->Answered(watch->m_probeSent);
+}
+
+void HangWatch::ScriptAnswered(HangClock::time_point sent) {
+  m_answeredSinceProbeTime = true;
+  Answered(sent);
 }
 
 void HangWatch::Answered(HangClock::time_point sent) {

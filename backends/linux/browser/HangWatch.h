@@ -1,7 +1,8 @@
 #pragma once
 
 // Watches whether the console's page answers: the engine's own report, and a trivial script in
-// a world of the shell's own every few seconds. When the page has not answered for a while and
+// a world of the shell's own every few seconds unless another script of the shell's came back
+// meanwhile (the idle report does every 2 s). When the page has not answered for a while and
 // the window is on screen, a bar above the page says so and offers "Wait" and "Reload the
 // console"; the log says so once per hang. The bar goes by itself when the page answers again.
 
@@ -32,6 +33,10 @@ class HangWatch {
   // An ordinary reload was asked: if the page turns out not to answer before it takes it up,
   // the reload is done in a new web process.
   void ReloadAsked();
+  // One of the shell's scripts, sent at `sent`, came back from the page: it answers, and the
+  // next probe is spared.
+  void ScriptAnswered(HangClock::time_point sent);
+  int ProbesSent() const { return m_probesSent; }
 
  private:
   struct Probe;  // one question to the page; outlives this object when it never comes back
@@ -61,6 +66,8 @@ class HangWatch {
   std::optional<HangClock::time_point> m_engineSince;  // the engine says it does not answer
   Probe* m_probe = nullptr;                            // the question waiting, if any
   HangClock::time_point m_probeSent;
+  int m_probesSent = 0;
+  bool m_answeredSinceProbeTime = false;  // by another script, since the probe timer last ran
   bool m_reloadPending = false;
   HangClock::time_point m_reloadAsked;
   bool m_dialogOpen = false;  // the page waits for the agent to close one of its dialogs

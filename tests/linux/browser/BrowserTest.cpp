@@ -198,6 +198,22 @@ TEST_F(BrowserTest, MoveSizesTheViewInTwips) {
   }));
 }
 
+// The idle report shows every 2 s that the page answers; the hang watch then asks nothing.
+TEST_F(BrowserTest, TheHangProbeIsSparedWhileTheShellsScriptsComeBack) {
+  LoadIndex();
+  const HangWatch& hang = backend->wb.Recovery().Hang();
+  const int before = hang.ProbesSent();
+  for (int i = 0; i < 5; ++i) {  // three probe periods
+    backend->wb.ExecScript(u"document.title='report'", u"JavaScript");
+    Pump(1500);
+  }
+  // One may have gone out while the first script was on its way.
+  EXPECT_LE(hang.ProbesSent() - before, 1);
+  const int quiet = hang.ProbesSent();
+  Pump(6500);
+  EXPECT_GE(hang.ProbesSent() - quiet, 2) << "no probes once the scripts stopped";
+}
+
 // The dictionaries are loaded on the main thread; the console's start does not wait for them.
 TEST_F(BrowserTest, TheSpellCheckerStartsAtTheFirstClickOrKeyInTheView) {
   WebKitWebContext* context = webkit_web_view_get_context(backend->wb.View());
