@@ -212,6 +212,18 @@ def tree_memory(main_pid):
             pss_by_process, uss_by_process)
 
 
+def tree_anonymous_mb():
+    """Anonymous memory of the tree in MB: unlike its private pages, it does not move when
+    another program maps the same libraries (the shell's file pages turn shared while a test or
+    a second shell runs beside it)."""
+    total = 0
+    for p in descendants(os.getpid()):
+        for line in read_text(f"/proc/{p}/smaps_rollup").splitlines():
+            if line.startswith("Anonymous:"):
+                total += int(line.split()[1])
+    return total / 1024
+
+
 def end_tree(proc):
     pids = descendants(os.getpid())
     for pid in pids:
@@ -529,10 +541,12 @@ def run_shift(candidates, server, base, args, work):
             for minute in range(args.minutes + 1):
                 wait_until_time(loaded + 60 * minute)
                 pss, uss, _, _ = tree_memory(proc.pid)
+                anon = tree_anonymous_mb()
                 cpu = sum(v[2] for v in snapshot(proc.pid).values()) / 1e6
-                rows.append({"minute": minute, "pss_mb": pss, "uss_mb": uss, "cpu_ms": cpu})
+                rows.append({"minute": minute, "pss_mb": pss, "uss_mb": uss, "anon_mb": anon,
+                             "cpu_ms": cpu})
                 print(f"{candidate.name} minute {minute}: PSS {pss:.0f} MB, private {uss:.0f} "
-                      f"MB", flush=True)
+                      f"MB, anonymous {anon:.0f} MB", flush=True)
             records[candidate.name] = rows
         finally:
             stop_sizing.set()
@@ -545,14 +559,15 @@ def run_shift(candidates, server, base, args, work):
 def shift_report(records):
     names = list(records)
     print(f"\nThe busy page at {FULL_SIZE[0]} x {FULL_SIZE[1]}: memory of the tree (MB) at the "
-          "load and every minute after, PSS / private\n")
+          "load and every minute after, PSS / private / anonymous\n")
     print("| minute | " + " | ".join(names) + " |")
     print("|---" * (len(names) + 1) + "|")
     for i in range(max(len(r) for r in records.values())):
         cells = []
         for n in names:
             r = records[n][i] if i < len(records[n]) else None
-            cells.append(f"{r['pss_mb']:.0f} / {r['uss_mb']:.0f}" if r else "")
+            anon = f" / {r['anon_mb']:.0f}" if r and "anon_mb" in r else ""
+            cells.append(f"{r['pss_mb']:.0f} / {r['uss_mb']:.0f}{anon}" if r else "")
         print(f"| {i} | " + " | ".join(cells) + " |")
     print()
     for n in names:
@@ -561,9 +576,13 @@ def shift_report(records):
         first, last = records[n][1 if len(records[n]) > 2 else 0], records[n][-1]
         minutes = max(1, last["minute"] - first["minute"])
         growth = last["uss_mb"] - first["uss_mb"]
-        print(f"{n}: private memory {growth:+.1f} MB from minute {first['minute']} to "
-              f"{last['minute']} ({growth * 60 / minutes:+.1f} MB per hour), CPU of the tree "
-              f"{(last['cpu_ms'] - first['cpu_ms']) / 1000:.1f} s in that time")
+        line = (f"{n}: private memory {growth:+.1f} MB from minute {first['minute']} to "
+                f"{last['minute']} ({growth * 60 / minutes:+.1f} MB per hour)")
+        if "anon_mb" in first:  # runs saved before it was recorded have none
+            anon = last["anon_mb"] - first["anon_mb"]
+            line += f", anonymous {anon:+.1f} MB ({anon * 60 / minutes:+.1f} MB per hour)"
+        print(line + f", CPU of the tree {(last['cpu_ms'] - first['cpu_ms']) / 1000:.1f} s in "
+              "that time")
 
 
 def load_results(path, scenes):
