@@ -15,7 +15,8 @@ namespace corvane::linuxdesk::testing {
 bool HasDisplay();     // an X display that GDK opened
 bool HasSessionBus();  // a session bus we can connect to
 bool HasProgram(const char* name);
-bool HasXEmbedTray();  // some program owns the display's system tray selection
+bool HasXEmbedTray();                 // some program owns the display's system tray selection
+bool NameHasOwner(const char* name);  // on the session bus
 
 // Runs the default main context until `done` holds or `timeout` passes; returns `done()`.
 bool SpinUntil(const std::function<bool()>& done,
