@@ -34,6 +34,13 @@ class HungPage(E2ECase):
             os.kill(pid, sig)
         return pids
 
+    def stop_web_processes(self, shell):
+        """SIGSTOPs the shell's web processes, and lets them go on at the test's end."""
+        pids = self.signal_web_processes(shell, signal.SIGSTOP)
+        self.addCleanup(lambda: [os.kill(p, signal.SIGCONT) for p in pids
+                                 if os.path.exists(f"/proc/{p}")])
+        return pids
+
     def wait_hang_line(self, shell, since, count=1):
         wait_until(lambda: shell.log_text().count(HANG_LINE) >= count, 15,
                    lambda: "the warning about the page: " + shell.log_tail())
@@ -68,9 +75,7 @@ class HungPage(E2ECase):
         other = self.open_other_window()
         mark = len(self.server.reports)
         stopped = time.monotonic()
-        pids = self.signal_web_processes(shell, signal.SIGSTOP)
-        self.addCleanup(lambda: [os.kill(p, signal.SIGCONT) for p in pids
-                                 if os.path.exists(f"/proc/{p}")])
+        pids = self.stop_web_processes(shell)
         # The hot keys and the tray answer while the page does not.
         time.sleep(4)
         x11.chord(self.desktop, "shift", "alt", "z")
@@ -100,9 +105,7 @@ class HungPage(E2ECase):
         shell = self.start()
         mark = len(self.server.reports)
         stopped = time.monotonic()
-        pids = self.signal_web_processes(shell, signal.SIGSTOP)
-        self.addCleanup(lambda: [os.kill(p, signal.SIGCONT) for p in pids
-                                 if os.path.exists(f"/proc/{p}")])
+        pids = self.stop_web_processes(shell)
         self.wait_hang_line(shell, stopped)
         wait_button, _ = wait_until(lambda: self.bar_buttons(shell), 3, "the bar")
         self.click(shell, wait_button)

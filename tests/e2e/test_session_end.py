@@ -133,6 +133,14 @@ class SessionEnd(E2ECase):
         item = wait_until(self.desktop.tray.live_item, 10, "the tray item")
         return shell, item
 
+    def make_logout_hang(self):
+        """The console's logout runs for 20 s: its script call does not come back by itself."""
+        self.server.run_in_page(
+            "window.logout = function(a) { report('logout', [a]);"
+            " var t = Date.now(); while (Date.now() - t < 20000) {} }; report('slow', []);")
+        self.server.wait_report(lambda r: r.fn == "slow", 10, after=self.report_mark,
+                                what="the slow logout in place")
+
     def assert_signed_out_and_ended(self, shell, item, since, bound=LOGOUT_BOUND + SLACK):
         status = shell.wait_exit(bound + 5)
         took = time.monotonic() - since
@@ -157,12 +165,7 @@ class SessionEnd(E2ECase):
 
     def test_a_second_signal_during_a_slow_logout_ends_at_once(self):
         shell, item = self.start()
-        # A console whose logout hangs: the page's script call does not come back by itself.
-        self.server.run_in_page(
-            "window.logout = function(a) { report('logout', [a]);"
-            " var t = Date.now(); while (Date.now() - t < 20000) {} }; report('slow', []);")
-        self.server.wait_report(lambda r: r.fn == "slow", 10, after=self.report_mark,
-                                what="the slow logout in place")
+        self.make_logout_hang()
         first = time.monotonic()
         os.kill(shell.proc.pid, signal.SIGTERM)
         self.server.wait_report(lambda r: r.fn == "logout", 5, after=self.report_mark,
@@ -177,11 +180,7 @@ class SessionEnd(E2ECase):
 
     def test_a_hanging_logout_is_given_up_after_the_bound(self):
         shell, item = self.start()
-        self.server.run_in_page(
-            "window.logout = function(a) { report('logout', [a]);"
-            " var t = Date.now(); while (Date.now() - t < 20000) {} }; report('slow', []);")
-        self.server.wait_report(lambda r: r.fn == "slow", 10, after=self.report_mark,
-                                what="the slow logout in place")
+        self.make_logout_hang()
         since = time.monotonic()
         os.kill(shell.proc.pid, signal.SIGTERM)
         self.assertEqual(0, shell.wait_exit(10))
