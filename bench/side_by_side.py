@@ -190,38 +190,32 @@ def window_figures(before, after, main_pid, seconds):
 
 
 def memory_kb(pid):
-    """PSS and USS (private pages) of pid, in kB."""
-    pss = uss = 0
+    """PSS, USS (private pages) and anonymous memory of pid, in kB."""
+    pss = uss = anon = 0
     for line in read_text(f"/proc/{pid}/smaps_rollup").splitlines():
         if line.startswith("Pss:"):
             pss = int(line.split()[1])
         elif line.startswith(("Private_Clean:", "Private_Dirty:")):
             uss += int(line.split()[1])
-    return pss, uss
+        elif line.startswith("Anonymous:"):
+            anon = int(line.split()[1])
+    return pss, uss, anon
 
 
-def tree_memory(main_pid):
-    """PSS and USS summed over the tree in MB, and both per process label in MB."""
-    sizes = {p: memory_kb(p) for p in descendants(os.getpid())}
-    pss_by_process, uss_by_process = {}, {}
-    for p, (pss, uss) in sizes.items():
-        name = process_label(p, main_pid)
-        pss_by_process[name] = pss_by_process.get(name, 0) + pss / 1024
-        uss_by_process[name] = uss_by_process.get(name, 0) + uss / 1024
-    return (sum(s[0] for s in sizes.values()) / 1024, sum(s[1] for s in sizes.values()) / 1024,
-            pss_by_process, uss_by_process)
-
-
-def tree_anonymous_mb():
-    """Anonymous memory of the tree in MB: unlike its private pages, it does not move when
+class TreeMemory:
+    """Memory of the tree in MB. Anonymous memory, unlike private pages, does not move when
     another program maps the same libraries (the shell's file pages turn shared while a test or
     a second shell runs beside it)."""
-    total = 0
-    for p in descendants(os.getpid()):
-        for line in read_text(f"/proc/{p}/smaps_rollup").splitlines():
-            if line.startswith("Anonymous:"):
-                total += int(line.split()[1])
-    return total / 1024
+
+    def __init__(self, main_pid):
+        sizes = {p: memory_kb(p) for p in descendants(os.getpid())}
+        self.pss, self.uss, self.anon = (sum(s[i] for s in sizes.values()) / 1024
+                                         for i in range(3))
+        self.pss_by_process, self.uss_by_process = {}, {}
+        for p, (pss, uss, _) in sizes.items():
+            name = process_label(p, main_pid)
+            self.pss_by_process[name] = self.pss_by_process.get(name, 0) + pss / 1024
+            self.uss_by_process[name] = self.uss_by_process.get(name, 0) + uss / 1024
 
 
 def end_tree(proc):
@@ -306,8 +300,10 @@ def measure(candidate, scene, server, base, run, args, work):
         if loaded is None:
             raise RuntimeError(f"{candidate.name}: no load report within 30 s (see {log.name})")
         sample = {"load_ms": (loaded - start) * 1000}
-        (sample["pss_load_mb"], sample["uss_load_mb"], sample["pss_load_by_process"],
-         sample["uss_load_by_process"]) = tree_memory(proc.pid)
+        memory = TreeMemory(proc.pid)
+        sample["pss_load_mb"], sample["uss_load_mb"] = memory.pss, memory.uss
+        sample["pss_load_by_process"] = memory.pss_by_process
+        sample["uss_load_by_process"] = memory.uss_by_process
         if args.screenshot and candidate.name == "shell" and run.startswith("0-"):
             # In the warm-up, off the measuring thread: the windows start at the load report.
             threading.Timer(3, screenshot, args=(args.screenshot,)).start()
@@ -324,7 +320,8 @@ def measure(candidate, scene, server, base, run, args, work):
                 "cpu_ms": sum(per_process.values()), "main_cpu_ms": per_process.get("main", 0),
                 "wakeups_per_s": main_wakes, "processes": per_process, "threads": per_thread,
                 "thread_wakeups_per_s": wakes}
-        sample["pss_end_mb"], sample["uss_end_mb"], _, _ = tree_memory(proc.pid)
+        memory = TreeMemory(proc.pid)
+        sample["pss_end_mb"], sample["uss_end_mb"] = memory.pss, memory.uss
         sample["view"] = server.views.get(run, "?")
         if scene.key == "first-window":  # the names of the runs saved before the other scenes
             idle = sample["windows"]["idle"]
@@ -540,8 +537,8 @@ def run_shift(candidates, server, base, args, work):
             rows = []
             for minute in range(args.minutes + 1):
                 wait_until_time(loaded + 60 * minute)
-                pss, uss, _, _ = tree_memory(proc.pid)
-                anon = tree_anonymous_mb()
+                memory = TreeMemory(proc.pid)
+                pss, uss, anon = memory.pss, memory.uss, memory.anon
                 cpu = sum(v[2] for v in snapshot(proc.pid).values()) / 1e6
                 rows.append({"minute": minute, "pss_mb": pss, "uss_mb": uss, "anon_mb": anon,
                              "cpu_ms": cpu})
